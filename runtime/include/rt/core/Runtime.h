@@ -1,0 +1,89 @@
+#pragma once
+// All of the runtime's state for one run: loop, stage, fonts, renderer, window, domains and log sink.
+// Built by the shell's main or by a test; exactly one exists at a time and it is reachable through
+// current() from both the shell and code modules (the runtime is one shared library).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rt/core/Domain.h"
+#include "rt/core/Log.h"
+#include "rt/loop/Loop.h"
+
+namespace rt {
+
+class Stage;
+class Fonts;
+class StageRenderer;
+class DisplayObject;
+namespace sdl { class Window; }
+
+struct RuntimeOptions {
+  // Null: the real steady clock.
+  std::shared_ptr<Clock> clock;
+  int viewportWidth = 1024;
+  int viewportHeight = 600;
+  // Open a real window (needs a display); otherwise frames render to an off-screen surface.
+  bool window = false;
+  std::string windowTitle = "Lumvar";
+  // Names the data directory ($XDG_DATA_HOME/<applicationId>/) unless dataDirectory is set.
+  std::string applicationId = "lumvar";
+  std::filesystem::path dataDirectory;
+  // Skip drawing frames entirely (logic-only tests); rendering on demand still works.
+  bool renderFrames = true;
+};
+
+class Runtime {
+public:
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& current();
+  static Runtime* currentOrNull();
+
+  const RuntimeOptions& options() const { return options_; }
+  Loop& loop() { return *loop_; }
+  Stage& stage() { return *stage_; }
+  const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+  Fonts& fonts() { return *fonts_; }
+  StageRenderer& renderer() { return *renderer_; }
+  sdl::Window* window() { return window_.get(); }
+  const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
+
+  // The domain of the shell and the runtime itself; parent of every loaded module's domain.
+  const std::shared_ptr<Domain>& systemDomain() const { return systemDomain_; }
+  std::shared_ptr<Domain> currentDomain() const { return currentDomain_ ? currentDomain_ : systemDomain_; }
+  void setCurrentDomain(std::shared_ptr<Domain> domain) { currentDomain_ = std::move(domain); }
+
+  const LogSink& logSink() const { return logSink_; }
+  void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+
+  // Objects with enter-frame listeners get the event every frame, on display or not.
+  // Display objects call these from their listener bookkeeping and destructor.
+  void registerEnterFrame(DisplayObject* object);
+  void unregisterEnterFrame(const DisplayObject* object);
+
+  // Renders the stage now into the current frame surface (cairo_surface_t*).
+  void* renderNow();
+
+private:
+  void broadcastEnterFrame();
+
+  RuntimeOptions options_;
+  LogSink logSink_;
+  std::shared_ptr<Domain> systemDomain_;
+  std::shared_ptr<Domain> currentDomain_;
+  std::filesystem::path dataDirectory_;
+  std::unique_ptr<Loop> loop_;
+  std::unique_ptr<Fonts> fonts_;
+  std::shared_ptr<Stage> stage_;
+  std::unique_ptr<StageRenderer> renderer_;
+  std::unique_ptr<sdl::Window> window_;
+  std::vector<DisplayObject*> enterFrame_;
+  bool enterFrameDirty_ = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,72 @@
+#pragma once
+// Composites the display tree into one cairo image surface per frame. Vector content is rasterised
+// once per object, scale and sub-pixel phase into a cached surface, and a frame repaints only the
+// region where something changed. Owned by the Runtime; called from the loop's render phase.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rt/display/Geometry.h"
+
+namespace rt {
+
+class Stage;
+class DisplayObject;
+
+struct RenderStats {
+  std::uint64_t frames = 0;
+  std::uint64_t rasterised = 0;     // cache (re)builds in the last frame
+  double damagedArea = 0;           // pixels repainted in the last frame
+  bool fullRepaint = false;
+};
+
+// Draws a subtree into an image surface (cairo_surface_t*) with a matrix, uncached (BitmapData::draw).
+void drawDisplayObject(void* surface, const DisplayObject& object, const Matrix& matrix);
+
+class StageRenderer {
+public:
+  StageRenderer();
+  ~StageRenderer();
+
+  // Renders the stage into the frame surface and returns it (cairo_surface_t*).
+  void* render(Stage& stage);
+  void* surface() const { return surface_; }
+  // Forces the next frame to repaint everything.
+  void invalidate() { forceFull_ = true; }
+  // Turns the damage tracking off (every frame repaints everything); for measurement.
+  void setDamageTracking(bool on) { damageTracking_ = on; }
+  // Turns the raster caches off (every object is drawn as vectors every frame); for measurement.
+  void setCaching(bool on) { caching_ = on; }
+  const RenderStats& stats() const { return stats_; }
+  bool writePng(const std::string& path) const;
+
+  // One entry of the frame's paint list: an object's own content, or a whole subtree as a group.
+  struct Item {
+    std::uint64_t serial;
+    DisplayObject* object;
+    Matrix matrix;     // local to device pixels
+    double alpha;
+    Rect deviceRect;   // where it paints, in device pixels
+    std::uint64_t state;
+    bool group;
+  };
+
+private:
+  void collect(DisplayObject& object, const Matrix& parent, double alpha, std::vector<Item>& out);
+  void paint(void* cr, Item& item);
+
+  void* surface_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  bool forceFull_ = true;
+  bool damageTracking_ = true;
+  bool caching_ = true;
+  std::vector<Item> previous_;
+  std::vector<Item> current_;
+  RenderStats stats_;
+  std::uint64_t lastFontGeneration_ = 0;
+  double filterScale_ = 1;
+};
+
+}  // namespace rt

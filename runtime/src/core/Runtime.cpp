@@ -1,0 +1,109 @@
+#include "rt/core/Runtime.h"
+
+#include <cstdlib>
+
+#include "rt/core/Error.h"
+#include "rt/display/Stage.h"
+#include "rt/render/StageRenderer.h"
+#include "rt/sdl/Window.h"
+#include "rt/text/Fonts.h"
+
+namespace rt {
+
+namespace {
+Runtime* currentRuntime = nullptr;
+
+std::filesystem::path defaultDataDirectory(const std::string& applicationId) {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / applicationId;
+}
+}  // namespace
+
+Runtime& Runtime::current() {
+  if (!currentRuntime) throw Error("no runtime exists");
+  return *currentRuntime;
+}
+
+Runtime* Runtime::currentOrNull() { return currentRuntime; }
+
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+  if (currentRuntime) throw Error("a runtime already exists");
+  currentRuntime = this;
+  systemDomain_ = Domain::create("system");
+  dataDirectory_ = options_.dataDirectory.empty() ? defaultDataDirectory(options_.applicationId)
+                                                  : options_.dataDirectory;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDirectory_, ec);
+  if (ec) logWarning("runtime", "cannot create data directory " + dataDirectory_.string() + ": " + ec.message());
+
+  loop_ = std::make_unique<Loop>(options_.clock);
+  fonts_ = std::make_unique<Fonts>((dataDirectory_ / "fonts").string());
+  int w = options_.viewportWidth, h = options_.viewportHeight;
+  if (w <= 0 || h <= 0) {
+    logWarning("runtime", "stage size " + std::to_string(w) + "x" + std::to_string(h) + " is empty; using 1x1");
+    w = std::max(w, 1), h = std::max(h, 1);
+  }
+  stage_ = std::make_shared<Stage>(*loop_, w, h);
+  renderer_ = std::make_unique<StageRenderer>();
+  if (options_.window) {
+    window_ = std::make_unique<sdl::Window>(*stage_, options_.windowTitle, w, h);
+    loop_->addSource(window_.get());
+  }
+
+  loop_->addFrameHandler(FramePhase::Input, [this] { stage_->processInput(); });
+  loop_->addFrameHandler(FramePhase::EnterFrame, [this] { broadcastEnterFrame(); });
+  loop_->addFrameHandler(FramePhase::Render, [this] {
+    if (!options_.renderFrames && !window_) return;
+    void* surface = renderer_->render(*stage_);
+    if (window_) window_->present(surface);
+  });
+}
+
+Runtime::~Runtime() {
+  if (window_) loop_->removeSource(window_.get());
+  // The stage goes first so that nothing on it outlives the services it may call from destructors.
+  stage_->removeChildren();
+  window_.reset();
+  renderer_.reset();
+  stage_.reset();
+  fonts_.reset();
+  loop_.reset();
+  currentRuntime = nullptr;
+}
+
+void Runtime::registerEnterFrame(DisplayObject* object) { enterFrame_.push_back(object); }
+
+void Runtime::unregisterEnterFrame(const DisplayObject* object) {
+  for (auto& entry : enterFrame_)
+    if (entry == object) entry = nullptr;
+  enterFrameDirty_ = true;
+}
+
+void Runtime::broadcastEnterFrame() {
+  if (enterFrameDirty_) {
+    std::erase(enterFrame_, nullptr);
+    enterFrameDirty_ = false;
+  }
+  // Listeners added during this broadcast wait for the next frame; removed ones are nulled in place.
+  std::size_t count = enterFrame_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    DisplayObject* object = enterFrame_[i];
+    if (!object) continue;
+    auto keep = object->weak_from_this().lock();
+    if (!keep) continue;
+    Event event(events::ENTER_FRAME);
+    object->dispatchEvent(event);
+  }
+}
+
+void* Runtime::renderNow() { return renderer_->render(*stage_); }
+
+}  // namespace rt

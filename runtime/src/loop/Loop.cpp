@@ -1,0 +1,243 @@
+#include "rt/loop/Loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "rt/core/Error.h"
+#include "rt/core/Log.h"
+
+namespace rt {
+
+double RealClock::nowMs() const {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+}
+
+Loop::Loop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
+  if (!clock_) clock_ = std::make_shared<RealClock>();
+  nextFrameMs_ = clock_->nowMs() + 1000.0 / frameRate_;
+}
+
+Loop::~Loop() = default;
+
+TimerId Loop::setTimeout(double delayMs, std::function<void()> fn) {
+  TimerId id{nextId_++};
+  double due = nowMs() + std::max(0.0, delayMs);
+  auto key = std::make_pair(due, id.value);
+  timers_.emplace(key, Timer{id, due, 0, std::move(fn), DomainTag()});
+  timerIndex_[id.value] = key;
+  return id;
+}
+
+TimerId Loop::setInterval(double periodMs, std::function<void()> fn) {
+  // A zero period would spin the loop; a repeating timer waits at least a millisecond.
+  double period = std::max(1.0, periodMs);
+  TimerId id{nextId_++};
+  double due = nowMs() + period;
+  auto key = std::make_pair(due, id.value);
+  timers_.emplace(key, Timer{id, due, period, std::move(fn), DomainTag()});
+  timerIndex_[id.value] = key;
+  return id;
+}
+
+bool Loop::cancel(TimerId id) {
+  auto it = timerIndex_.find(id.value);
+  if (it == timerIndex_.end()) return false;
+  timers_.erase(it->second);
+  timerIndex_.erase(it);
+  return true;
+}
+
+bool Loop::pending(TimerId id) const { return timerIndex_.count(id.value) != 0; }
+
+void Loop::cancelTimersOf(const Domain& domain) {
+  for (auto it = timers_.begin(); it != timers_.end();) {
+    if (it->second.tag.belongsTo(domain)) {
+      timerIndex_.erase(it->second.id.value);
+      it = timers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Loop::post(std::function<void()> fn) { posted_.emplace_back(std::move(fn), DomainTag()); }
+
+void Loop::setFrameRate(double fps) {
+  if (!(fps > 0) || !std::isfinite(fps)) {
+    logWarning("loop", "ignored frame rate " + std::to_string(fps));
+    return;
+  }
+  fps = std::min(fps, 1000.0);
+  double now = nowMs();
+  // Keep the phase of the next frame unless the new period brings it closer.
+  nextFrameMs_ = std::min(nextFrameMs_, now + 1000.0 / fps);
+  frameRate_ = fps;
+}
+
+FrameHandlerId Loop::addFrameHandler(FramePhase phase, std::function<void()> fn) {
+  FrameHandlerId id{nextId_++};
+  auto handler = std::make_shared<FrameHandler>(FrameHandler{id, phase, std::move(fn), DomainTag()});
+  // Stable by phase: a new handler runs after the existing ones of its phase.
+  auto pos = std::upper_bound(frameHandlers_.begin(), frameHandlers_.end(), phase,
+                              [](FramePhase p, const std::shared_ptr<FrameHandler>& h) { return p < h->phase; });
+  frameHandlers_.insert(pos, std::move(handler));
+  return id;
+}
+
+void Loop::removeFrameHandler(FrameHandlerId id) {
+  auto it = std::find_if(frameHandlers_.begin(), frameHandlers_.end(),
+                         [&](const auto& h) { return h->id == id; });
+  if (it == frameHandlers_.end()) return;
+  (*it)->removed = true;
+  frameHandlers_.erase(it);
+}
+
+void Loop::addSource(LoopSource* source) {
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void Loop::removeSource(LoopSource* source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void Loop::runDueTimers() {
+  // Only timers due now and created before this pass run; a timer set from a callback waits a turn.
+  double now = nowMs();
+  std::uint64_t limit = nextId_;
+  std::vector<Timer> due;
+  for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now;) {
+    if (it->second.id.value >= limit) {
+      ++it;
+      continue;
+    }
+    due.push_back(std::move(it->second));
+    timerIndex_.erase(due.back().id.value);
+    it = timers_.erase(it);
+  }
+  for (Timer& timer : due) {
+    if (timer.period > 0) {
+      // Re-arm before running so the callback can cancel its own interval.
+      double next = timer.due + timer.period;
+      if (next <= now) next = now + timer.period;  // no bursts after a stall
+      auto key = std::make_pair(next, timer.id.value);
+      Timer again{timer.id, next, timer.period, timer.fn, timer.tag};
+      timers_.emplace(key, std::move(again));
+      timerIndex_[timer.id.value] = key;
+      if (!timer.tag.alive()) {
+        cancel(timer.id);
+        continue;
+      }
+    }
+    timer.tag.invoke(timer.fn);
+  }
+}
+
+void Loop::runPosted() {
+  auto tasks = std::move(posted_);
+  posted_.clear();
+  for (auto& [fn, tag] : tasks) tag.invoke(fn);
+}
+
+void Loop::runFrame() {
+  ++frameCount_;
+  auto handlers = frameHandlers_;  // handlers added during the frame wait for the next one
+  for (auto& handler : handlers) {
+    if (handler->removed) continue;
+    handler->tag.invoke(handler->fn);
+  }
+}
+
+void Loop::runFrameIfDue() {
+  if (!framesEnabled_) return;
+  double now = nowMs();
+  if (now + 1e-9 < nextFrameMs_) return;
+  double period = 1000.0 / frameRate_;
+  nextFrameMs_ += period;
+  if (nextFrameMs_ <= now) nextFrameMs_ = now + period;  // a late frame does not cause a burst
+  runFrame();
+}
+
+void Loop::runOnce() {
+  if (inTurn_) throw Error("the loop cannot be re-entered from its own callback");
+  inTurn_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{inTurn_};
+  for (LoopSource* source : std::vector<LoopSource*>(sources_)) {
+    try {
+      source->poll();
+    } catch (...) {
+      logError("loop", "event source failed: " + describeException(std::current_exception()));
+    }
+  }
+  runDueTimers();
+  runPosted();
+  runFrameIfDue();
+}
+
+double Loop::nextWakeMs() const {
+  double wake = framesEnabled_ ? nextFrameMs_ : nowMs() + 1000;
+  if (!timers_.empty()) wake = std::min(wake, timers_.begin()->first.first);
+  if (!posted_.empty()) wake = nowMs();
+  for (LoopSource* source : sources_) {
+    double d = source->nextDeadlineMs();
+    if (d >= 0) wake = std::min(wake, nowMs() + d);
+  }
+  return wake;
+}
+
+void Loop::run() {
+  if (inTurn_ || depth_ > 0) throw Error("the loop is already running");
+  ++depth_;
+  stopRequested_ = false;
+  while (!stopRequested_) {
+    runOnce();
+    if (stopRequested_) break;
+    double wait = nextWakeMs() - nowMs();
+    if (wait <= 0) continue;
+    if (clock_->manual()) {
+      // Nothing moves time but the test; jump to the next event.
+      static_cast<ManualClock&>(*clock_).setNow(nextWakeMs());
+      continue;
+    }
+    bool waited = false;
+    for (LoopSource* source : sources_) {
+      if (source->wait(wait)) {
+        waited = true;
+        break;
+      }
+    }
+    if (!waited) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(wait, 50.0)));
+  }
+  --depth_;
+}
+
+void Loop::advanceTo(double t) {
+  if (!clock_->manual()) throw Error("advanceTo needs a manual clock");
+  auto& clock = static_cast<ManualClock&>(*clock_);
+  // Posted work runs at the current time before time moves.
+  runOnce();
+  for (int guard = 0; guard < 10'000'000; ++guard) {
+    double next = nextWakeMs();
+    if (!posted_.empty()) next = clock.nowMs();
+    if (next > t) break;
+    clock.setNow(std::max(clock.nowMs(), next));
+    runOnce();
+  }
+  if (clock.nowMs() < t) clock.setNow(t);
+  runOnce();
+}
+
+void Loop::advanceFrames(int count) {
+  if (!clock_->manual()) throw Error("advanceFrames needs a manual clock");
+  if (!framesEnabled_) throw Error("advanceFrames with frames disabled");
+  for (int i = 0; i < count; ++i) {
+    std::uint64_t target = frameCount_ + 1;
+    while (frameCount_ < target) advanceTo(std::max(nowMs(), nextFrameMs_));
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,387 @@
+#include "rt/render/StageRenderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "rt/core/Runtime.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/Container.h"
+#include "rt/display/Stage.h"
+#include "rt/render/CairoUtil.h"
+#include "rt/render/Filters.h"
+#include "rt/render/RenderCache.h"
+#include "rt/text/Fonts.h"
+
+namespace rt {
+
+namespace {
+
+void mix(std::uint64_t& h, std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+
+std::uint64_t bitsOf(double d) {
+  std::uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+
+void mixMatrix(std::uint64_t& h, const Matrix& m) {
+  for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) mix(h, bitsOf(v));
+}
+
+// State of a subtree relative to its root: what a group raster depends on besides the root's transform.
+std::uint64_t subtreeState(const DisplayObject& o) {
+  std::uint64_t h = o.serial();
+  mix(h, o.contentVersion());
+  if (auto* c = dynamic_cast<const Container*>(&o)) {
+    for (const auto& child : c->children()) {
+      if (!child->visible()) continue;
+      mix(h, subtreeState(*child));
+      mixMatrix(h, child->localMatrix());
+      mix(h, bitsOf(child->alpha()));
+    }
+  }
+  return h;
+}
+
+cairo_antialias_t antialiasFor(StageQuality q) {
+  switch (q) {
+    case StageQuality::Low: return CAIRO_ANTIALIAS_NONE;
+    case StageQuality::Medium: return CAIRO_ANTIALIAS_FAST;
+    case StageQuality::High: return CAIRO_ANTIALIAS_GOOD;
+    case StageQuality::Best: return CAIRO_ANTIALIAS_BEST;
+  }
+  return CAIRO_ANTIALIAS_GOOD;
+}
+
+void applyMatrix(cairo_t* cr, const Matrix& m) {
+  cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+  cairo_transform(cr, &cm);
+}
+
+void drawBitmapDirect(cairo_t* cr, const Bitmap& bitmap, const Matrix& m, double alpha) {
+  cairo_save(cr);
+  applyMatrix(cr, m);
+  auto* src = static_cast<cairo_surface_t*>(bitmap.bitmapData()->surface());
+  cairo_set_source_surface(cr, src, 0, 0);
+  bool identityScale = std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && m.axisAligned();
+  cairo_pattern_set_filter(cairo_get_source(cr),
+                           bitmap.smoothing() && !identityScale ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, 0, 0, bitmap.bitmapData()->width(), bitmap.bitmapData()->height());
+  cairo_clip(cr);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+}
+
+struct Raster {
+  cairo_surface_t* surface = nullptr;
+  int x = 0, y = 0;
+};
+
+Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa);
+
+// Draws an object (and, when asked, its subtree) on cr, whose matrix is the device space.
+void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha, bool subtree, double filterScale,
+              cairo_antialias_t aa) {
+  if (!o.visible() || alpha <= 0) return;
+  if (o.hasContent()) {
+    if (auto* bitmap = dynamic_cast<const Bitmap*>(&o)) {
+      drawBitmapDirect(cr, *bitmap, m, alpha);
+    } else {
+      cairo_save(cr);
+      applyMatrix(cr, m);
+      if (alpha < 1) cairo_push_group(cr);
+      o.drawContent(cr);
+      if (alpha < 1) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+      }
+      cairo_restore(cr);
+    }
+  }
+  if (!subtree) return;
+  if (auto* c = dynamic_cast<const Container*>(&o)) {
+    for (const auto& child : c->children()) {
+      if (!child->visible() || child->alpha() <= 0) continue;
+      Matrix cm = m * child->localMatrix();
+      if (!child->filters().empty()) {
+        Raster r = rasterise(*child, cm, true, filterScale, aa);
+        if (r.surface) {
+          cairo_set_source_surface(cr, r.surface, r.x, r.y);
+          cairo_paint_with_alpha(cr, alpha * child->alpha());
+          cairo_surface_destroy(r.surface);
+        }
+      } else {
+        drawTree(cr, *child, cm, alpha * child->alpha(), true, filterScale, aa);
+      }
+    }
+  }
+}
+
+constexpr int MAX_RASTER = 4096;
+
+Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa) {
+  Rect local = subtree ? o.localBounds() : o.DisplayObject::localBounds();
+  if (!subtree) {
+    // Own content only: containers report children too, so ask the drawing itself.
+    if (auto* c = dynamic_cast<const Container*>(&o)) {
+      local = c->graphicsIfAny() ? c->graphicsIfAny()->bounds() : Rect{};
+    } else {
+      local = o.localBounds();
+    }
+  }
+  Rect r = m.apply(local);
+  double pad = 2 + (subtree ? filterExtent(o.filters(), filterScale) : 0);
+  r = r.inflated(pad);
+  if (r.empty()) return {};
+  int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  int w = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.right())) - x0);
+  int h = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.bottom())) - y0);
+  if (w <= 0 || h <= 0) return {};
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, aa);
+  cairo_translate(cr, -x0, -y0);
+  if (subtree) {
+    // The root's own filters are applied below, after its subtree is drawn.
+    drawTree(cr, o, m, 1.0, true, filterScale, aa);
+  } else {
+    cairo_save(cr);
+    applyMatrix(cr, m);
+    o.drawContent(cr);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  if (subtree && !o.filters().empty()) surface = applyFilters(surface, o.filters(), filterScale);
+  return {surface, x0, y0};
+}
+
+double fractionQuantised(double v, int& whole) {
+  double f = std::floor(v);
+  double frac = std::round((v - f) * 4) / 4;
+  if (frac >= 1) {
+    f += 1;
+    frac = 0;
+  }
+  whole = static_cast<int>(f);
+  return frac;
+}
+
+}  // namespace
+
+void drawDisplayObject(void* surface, const DisplayObject& object, const Matrix& matrix) {
+  cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(surface));
+  Matrix m = matrix * object.localMatrix();
+  if (!object.filters().empty()) {
+    Raster r = rasterise(object, m, true, 1, CAIRO_ANTIALIAS_GOOD);
+    if (r.surface) {
+      cairo_set_source_surface(cr, r.surface, r.x, r.y);
+      cairo_paint_with_alpha(cr, object.alpha());
+      cairo_surface_destroy(r.surface);
+    }
+  } else {
+    drawTree(cr, object, m, object.alpha(), true, 1, CAIRO_ANTIALIAS_GOOD);
+  }
+  cairo_destroy(cr);
+}
+
+StageRenderer::StageRenderer() = default;
+
+StageRenderer::~StageRenderer() {
+  if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+}
+
+void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha, std::vector<Item>& out) {
+  if (!o.visible()) return;
+  double a = alpha * o.alpha();
+  if (a <= 0.001) return;
+  Matrix m = parent * o.localMatrix();
+  auto* container = dynamic_cast<Container*>(&o);
+  // Filters need the whole subtree at once; a translucent container is composited as one layer so
+  // its overlapping children do not show through each other.
+  bool group = !o.filters().empty() || (o.alpha() < 1 && container && container->numChildren() > 0);
+  if (group) {
+    std::uint64_t state = subtreeState(o);
+    mixMatrix(state, m);
+    mix(state, bitsOf(a));
+    Rect rect = m.apply(o.localBounds()).inflated(3 + filterExtent(o.filters(), filterScale_));
+    out.push_back({o.serial(), &o, m, a, rect, state, true});
+    return;
+  }
+  if (o.hasContent()) {
+    Rect local = container ? (container->graphicsIfAny() ? container->graphicsIfAny()->bounds() : Rect{}) : o.localBounds();
+    std::uint64_t state = o.serial();
+    mix(state, o.contentVersion());
+    mixMatrix(state, m);
+    mix(state, bitsOf(a));
+    out.push_back({o.serial(), &o, m, a, m.apply(local).inflated(3), state, false});
+  }
+  if (container)
+    for (const auto& child : container->children()) collect(*child, m, a, out);
+}
+
+void StageRenderer::paint(void* crv, Item& item) {
+  auto* cr = static_cast<cairo_t*>(crv);
+  DisplayObject& o = *item.object;
+  if (!item.group) {
+    if (auto* bitmap = dynamic_cast<Bitmap*>(&o)) {
+      drawBitmapDirect(cr, *bitmap, item.matrix, item.alpha);
+      return;
+    }
+  }
+  auto aa = antialiasFor(o.stage() ? o.stage()->quality() : StageQuality::High);
+  if (!caching_) {
+    if (item.group) {
+      Raster r = rasterise(o, item.matrix, true, filterScale_, aa);
+      if (!r.surface) return;
+      cairo_set_source_surface(cr, r.surface, r.x, r.y);
+      cairo_paint_with_alpha(cr, item.alpha);
+      cairo_surface_destroy(r.surface);
+    } else {
+      drawTree(cr, o, item.matrix, item.alpha, false, filterScale_, aa);
+    }
+    return;
+  }
+  int ix = 0, iy = 0;
+  double fx = fractionQuantised(item.matrix.tx, ix);
+  double fy = fractionQuantised(item.matrix.ty, iy);
+  Matrix rasterMatrix{item.matrix.a, item.matrix.b, item.matrix.c, item.matrix.d, fx, fy};
+  std::uint64_t key = item.group ? subtreeState(o) : o.contentVersion();
+  mixMatrix(key, rasterMatrix);
+  mix(key, static_cast<std::uint64_t>(aa));
+  mix(key, bitsOf(filterScale_));
+  RenderCache* cache = o.renderCache();
+  if (!cache || cache->key != key) {
+    Raster r = rasterise(o, rasterMatrix, item.group, filterScale_, aa);
+    auto fresh = std::make_unique<RenderCache>();
+    fresh->surface = r.surface;
+    fresh->originX = r.x;
+    fresh->originY = r.y;
+    fresh->key = key;
+    cache = fresh.get();
+    o.setRenderCache(std::move(fresh));
+    ++stats_.rasterised;
+  }
+  if (!cache->surface) return;
+  cairo_set_source_surface(cr, cache->surface, ix + cache->originX, iy + cache->originY);
+  cairo_paint_with_alpha(cr, item.alpha);
+}
+
+void* StageRenderer::render(Stage& stage) {
+  int w = stage.viewportWidth(), h = stage.viewportHeight();
+  if (!surface_ || w != width_ || h != height_) {
+    if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    width_ = w, height_ = h;
+    forceFull_ = true;
+  }
+  Matrix root = stage.viewportMatrix();
+  filterScale_ = std::sqrt(std::abs(root.determinant()));
+  if (Runtime* rt = Runtime::currentOrNull()) {
+    if (rt->fonts().generation() != lastFontGeneration_) {
+      lastFontGeneration_ = rt->fonts().generation();
+      forceFull_ = true;
+    }
+  }
+
+  current_.clear();
+  if (stage.hasContent()) {
+    std::uint64_t state = stage.serial();
+    mix(state, stage.contentVersion());
+    mixMatrix(state, root);
+    current_.push_back({stage.serial(), &stage, root, 1, root.apply(stage.graphicsIfAny()->bounds()).inflated(3), state, false});
+  }
+  for (const auto& child : stage.children()) collect(*child, root, 1, current_);
+
+  bool full = forceFull_ || !damageTracking_;
+  cairo_region_t* damage = cairo_region_create();
+  if (!full) {
+    std::unordered_map<std::uint64_t, std::size_t> before;
+    before.reserve(previous_.size());
+    for (std::size_t i = 0; i < previous_.size(); ++i) before.emplace(previous_[i].serial, i);
+    auto addRect = [&](const Rect& r) {
+      Rect c = r.intersected({0, 0, static_cast<double>(w), static_cast<double>(h)});
+      if (c.empty()) return;
+      cairo_rectangle_int_t ir{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)), 0, 0};
+      ir.width = static_cast<int>(std::ceil(c.right())) - ir.x;
+      ir.height = static_cast<int>(std::ceil(c.bottom())) - ir.y;
+      cairo_region_union_rectangle(damage, &ir);
+    };
+    std::vector<bool> seen(previous_.size(), false);
+    std::ptrdiff_t lastIndex = -1;
+    for (const Item& item : current_) {
+      auto it = before.find(item.serial);
+      if (it == before.end()) {
+        addRect(item.deviceRect);
+        continue;
+      }
+      const Item& old = previous_[it->second];
+      seen[it->second] = true;
+      // Items that swapped their paint order change what covers what: repaint everything.
+      if (static_cast<std::ptrdiff_t>(it->second) < lastIndex) full = true;
+      lastIndex = static_cast<std::ptrdiff_t>(it->second);
+      if (old.state != item.state || old.group != item.group) {
+        addRect(old.deviceRect);
+        addRect(item.deviceRect);
+      }
+    }
+    for (std::size_t i = 0; i < previous_.size(); ++i)
+      if (!seen[i]) addRect(previous_[i].deviceRect);
+    cairo_rectangle_int_t extents;
+    cairo_region_get_extents(damage, &extents);
+    double area = 0;
+    for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(damage, i, &r);
+      area += static_cast<double>(r.width) * r.height;
+    }
+    if (area > 0.6 * w * h) full = true;
+    stats_.damagedArea = full ? static_cast<double>(w) * h : area;
+  }
+  if (full) {
+    cairo_region_destroy(damage);
+    cairo_rectangle_int_t all{0, 0, w, h};
+    damage = cairo_region_create_rectangle(&all);
+    stats_.damagedArea = static_cast<double>(w) * h;
+  }
+  stats_.fullRepaint = full;
+  stats_.rasterised = 0;
+  ++stats_.frames;
+
+  if (!cairo_region_is_empty(damage)) {
+    cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(surface_));
+    for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(damage, i, &r);
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setSourceRgb(cr, stage.backgroundColor());
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    for (Item& item : current_) {
+      Rect d = item.deviceRect;
+      cairo_rectangle_int_t ir{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)),
+                               static_cast<int>(std::ceil(d.width)) + 1, static_cast<int>(std::ceil(d.height)) + 1};
+      if (cairo_region_contains_rectangle(damage, &ir) == CAIRO_REGION_OVERLAP_OUT) continue;
+      paint(cr, item);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(static_cast<cairo_surface_t*>(surface_));
+  }
+  cairo_region_destroy(damage);
+  forceFull_ = false;
+  std::swap(previous_, current_);
+  return surface_;
+}
+
+bool StageRenderer::writePng(const std::string& path) const {
+  if (!surface_) return false;
+  return cairo_surface_write_to_png(static_cast<cairo_surface_t*>(surface_), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace rt

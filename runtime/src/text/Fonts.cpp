@@ -1,0 +1,179 @@
+#include "rt/text/Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "rt/core/Log.h"
+
+namespace rt {
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string xmlEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The names the game and shell ask for, and the packaged free faces that answer to them.
+struct DefaultAlias {
+  const char* family;
+  const char* target;
+  const char* weight;  // forced weight, or null
+};
+constexpr DefaultAlias DEFAULT_ALIASES[] = {
+    {"Arial", "Liberation Sans", nullptr},
+    {"MarioLuigi2Name", "Comic Neue", "bold"},
+    {"Cooper Black", "URW Bookman", "demibold"},
+};
+
+}  // namespace
+
+Fonts::Fonts(std::string scratchDirectory) : scratchDirectory_(std::move(scratchDirectory)) {
+  FcInit();
+  for (const auto& a : DEFAULT_ALIASES) {
+    aliases_[a.family] = a.target;
+    std::string rule = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+                       "<match target=\"pattern\"><test name=\"family\" qual=\"any\"><string>" +
+                       xmlEscape(a.family) + "</string></test><edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>" +
+                       xmlEscape(a.target) + "</string></edit>";
+    if (a.weight) rule += std::string("<edit name=\"weight\" mode=\"assign\" binding=\"strong\"><const>") + a.weight + "</const></edit>";
+    rule += "</match></fontconfig>";
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule.c_str()), FcTrue);
+  }
+  applyConfig();
+}
+
+Fonts::~Fonts() {
+  if (context_) g_object_unref(static_cast<PangoContext*>(context_));
+}
+
+void* Fonts::pangoContext() {
+  if (!context_) {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    auto* context = pango_font_map_create_context(map);
+    // Metrics must not depend on the device transform, or text would reflow as it scales.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    context_ = context;
+  }
+  return context_;
+}
+
+void Fonts::applyConfig() {
+  PangoFontMap* map = pango_cairo_font_map_get_default();
+  if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+  if (context_) pango_context_changed(static_cast<PangoContext*>(context_));
+  resolved_.clear();
+  ++generation_;
+}
+
+void Fonts::alias(const std::string& family, const std::string& target) {
+  if (family.empty() || target.empty() || lower(family) == lower(target)) return;
+  aliases_[family] = target;
+  std::string rule = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+                     "<match target=\"pattern\"><test name=\"family\" qual=\"any\"><string>" +
+                     xmlEscape(family) + "</string></test><edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>" +
+                     xmlEscape(target) + "</string></edit></match></fontconfig>";
+  if (!FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(rule.c_str()), FcTrue))
+    logWarning("fonts", "could not alias font \"" + family + "\"");
+  applyConfig();
+}
+
+bool Fonts::registerFile(const std::string& path, const std::string& family) {
+  int count = 0;
+  FcPattern* query = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+  if (!query) {
+    logWarning("fonts", "not a font file: " + path);
+    return false;
+  }
+  FcChar8* own = nullptr;
+  std::string ownFamily;
+  if (FcPatternGetString(query, FC_FAMILY, 0, &own) == FcResultMatch) ownFamily = reinterpret_cast<char*>(own);
+  FcPatternDestroy(query);
+  if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) {
+    logWarning("fonts", "cannot register font file " + path);
+    return false;
+  }
+  if (!family.empty() && !ownFamily.empty()) {
+    alias(family, ownFamily);
+  } else {
+    applyConfig();
+  }
+  return true;
+}
+
+bool Fonts::registerBytes(const std::vector<std::uint8_t>& bytes, const std::string& family) {
+  std::error_code ec;
+  std::filesystem::create_directories(scratchDirectory_, ec);
+  // The file name is ours, never the family name: outside names do not become paths.
+  std::string path = scratchDirectory_ + "/font-" + std::to_string(::getpid()) + "-" + std::to_string(++bytesCounter_) + ".ttf";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      logWarning("fonts", "cannot store font \"" + family + "\"");
+      return false;
+    }
+  }
+  return registerFile(path, family);
+}
+
+std::string Fonts::matchFamily(const std::string& family) const {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  std::string found;
+  if (match) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) found = reinterpret_cast<char*>(name);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+std::string Fonts::resolve(const std::string& family) {
+  if (auto it = resolved_.find(family); it != resolved_.end()) return it->second;
+  std::string found = matchFamily(family);
+  resolved_[family] = found;
+  std::string wanted = aliases_.count(family) ? aliases_[family] : family;
+  if (lower(found) != lower(wanted) && lower(found) != lower(family) && warned_.insert(family).second)
+    logWarning("fonts", "font \"" + family + "\" is not available; using \"" + found + "\"");
+  return found;
+}
+
+bool Fonts::known(const std::string& family) {
+  std::string found = resolve(family);
+  std::string wanted = aliases_.count(family) ? aliases_[family] : family;
+  return lower(found) == lower(wanted) || lower(found) == lower(family);
+}
+
+}  // namespace rt
