@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "rt/core/Error.h"
+#include "rt/display/Container.h"
 #include "rt/display/Stage.h"
 #include "rt/render/StageRenderer.h"
 #include "rt/sdl/Window.h"
@@ -102,6 +103,30 @@ void Runtime::broadcastEnterFrame() {
     Event event(events::ENTER_FRAME);
     object->dispatchEvent(event);
   }
+}
+
+namespace {
+void purgeTree(DisplayObject& object, Domain& domain) {
+  object.removeListenersOf(domain);
+  if (auto* container = dynamic_cast<Container*>(&object)) {
+    auto children = container->children();
+    for (auto& child : children) {
+      if (child->owner().belongsTo(domain)) {
+        container->removeChild(child);
+      } else {
+        purgeTree(*child, domain);
+      }
+    }
+  }
+}
+}  // namespace
+
+void Runtime::purgeDomain(Domain& domain) {
+  domain.kill();
+  loop_->cancelTimersOf(domain);
+  loop_->removeFrameHandlersOf(domain);
+  purgeTree(*stage_, domain);
+  for (auto& hook : purgeHooks_) hook(domain);
 }
 
 void* Runtime::renderNow() { return renderer_->render(*stage_); }

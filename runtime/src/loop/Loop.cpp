@@ -94,6 +94,14 @@ void Loop::removeFrameHandler(FrameHandlerId id) {
   frameHandlers_.erase(it);
 }
 
+void Loop::removeFrameHandlersOf(const Domain& domain) {
+  std::erase_if(frameHandlers_, [&](const auto& h) {
+    if (!h->tag.belongsTo(domain)) return false;
+    h->removed = true;
+    return true;
+  });
+}
+
 void Loop::addSource(LoopSource* source) {
   if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }

@@ -3,6 +3,7 @@
 // Built by the shell's main or by a test; exactly one exists at a time and it is reachable through
 // current() from both the shell and code modules (the runtime is one shared library).
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ public:
   void registerEnterFrame(DisplayObject* object);
   void unregisterEnterFrame(const DisplayObject* object);
 
+  // Unloading a code domain: it is killed, its timers and frame handlers cancelled, its listeners
+  // taken off every object on the stage and the objects it made detached; services that keep their
+  // own registrations (tweens, sound, clips) add their part with addPurgeHook.
+  using PurgeHook = std::function<void(Domain&)>;
+  void addPurgeHook(PurgeHook hook) { purgeHooks_.push_back(std::move(hook)); }
+  void purgeDomain(Domain& domain);
+
   // Renders the stage now into the current frame surface (cairo_surface_t*).
   void* renderNow();
 
@@ -83,6 +91,7 @@ private:
   std::unique_ptr<StageRenderer> renderer_;
   std::unique_ptr<sdl::Window> window_;
   std::vector<DisplayObject*> enterFrame_;
+  std::vector<PurgeHook> purgeHooks_;
   bool enterFrameDirty_ = false;
 };
 

@@ -68,6 +68,7 @@ public:
   void setFrameRate(double fps);
   FrameHandlerId addFrameHandler(FramePhase phase, std::function<void()> fn);
   void removeFrameHandler(FrameHandlerId id);
+  void removeFrameHandlersOf(const Domain& domain);
   std::uint64_t frameCount() const { return frameCount_; }
   double nextFrameMs() const { return nextFrameMs_; }
   void setFramesEnabled(bool enabled) { framesEnabled_ = enabled; }
