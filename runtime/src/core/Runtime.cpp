@@ -7,6 +7,7 @@
 #include "rt/display/Stage.h"
 #include "rt/render/StageRenderer.h"
 #include "rt/sdl/Window.h"
+#include "rt/store/LocalStore.h"
 #include "rt/text/Fonts.h"
 
 namespace rt {
@@ -46,6 +47,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   if (ec) logWarning("runtime", "cannot create data directory " + dataDirectory_.string() + ": " + ec.message());
 
   loop_ = std::make_unique<Loop>(options_.clock);
+  stores_ = std::make_unique<LocalStores>(dataDirectory_);
   fonts_ = std::make_unique<Fonts>((dataDirectory_ / "fonts").string());
   int w = options_.viewportWidth, h = options_.viewportHeight;
   if (w <= 0 || h <= 0) {
@@ -76,6 +78,7 @@ Runtime::~Runtime() {
   renderer_.reset();
   stage_.reset();
   fonts_.reset();
+  stores_.reset();
   loop_.reset();
   currentRuntime = nullptr;
 }

@@ -18,6 +18,7 @@ class Stage;
 class Fonts;
 class StageRenderer;
 class DisplayObject;
+class LocalStores;
 namespace sdl { class Window; }
 
 struct RuntimeOptions {
@@ -53,6 +54,8 @@ public:
   StageRenderer& renderer() { return *renderer_; }
   sdl::Window* window() { return window_.get(); }
   const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
+  // Named local stores, kept in the data directory.
+  LocalStores& stores() { return *stores_; }
 
   // The domain of the shell and the runtime itself; parent of every loaded module's domain.
   const std::shared_ptr<Domain>& systemDomain() const { return systemDomain_; }
@@ -86,6 +89,7 @@ private:
   std::shared_ptr<Domain> currentDomain_;
   std::filesystem::path dataDirectory_;
   std::unique_ptr<Loop> loop_;
+  std::unique_ptr<LocalStores> stores_;
   std::unique_ptr<Fonts> fonts_;
   std::shared_ptr<Stage> stage_;
   std::unique_ptr<StageRenderer> renderer_;
