@@ -42,16 +42,29 @@ TimerId Loop::setInterval(double periodMs, std::function<void()> fn) {
 }
 
 bool Loop::cancel(TimerId id) {
+  bool found = false;
+  // Due in the pass now running but not yet run: it must not run any more.
+  for (Timer& timer : firing_) {
+    if (timer.id == id && !timer.done) {
+      timer.done = true;
+      found = true;
+    }
+  }
   auto it = timerIndex_.find(id.value);
-  if (it == timerIndex_.end()) return false;
+  if (it == timerIndex_.end()) return found;
   timers_.erase(it->second);
   timerIndex_.erase(it);
   return true;
 }
 
-bool Loop::pending(TimerId id) const { return timerIndex_.count(id.value) != 0; }
+bool Loop::pending(TimerId id) const {
+  if (timerIndex_.count(id.value) != 0) return true;
+  return std::any_of(firing_.begin(), firing_.end(), [&](const Timer& t) { return t.id == id && !t.done; });
+}
 
 void Loop::cancelTimersOf(const Domain& domain) {
+  for (Timer& timer : firing_)
+    if (timer.tag.belongsTo(domain)) timer.done = true;
   for (auto it = timers_.begin(); it != timers_.end();) {
     if (it->second.tag.belongsTo(domain)) {
       timerIndex_.erase(it->second.id.value);
@@ -114,32 +127,37 @@ void Loop::runDueTimers() {
   // Only timers due now and created before this pass run; a timer set from a callback waits a turn.
   double now = nowMs();
   std::uint64_t limit = nextId_;
-  std::vector<Timer> due;
+  firing_.clear();
   for (auto it = timers_.begin(); it != timers_.end() && it->first.first <= now;) {
     if (it->second.id.value >= limit) {
       ++it;
       continue;
     }
-    due.push_back(std::move(it->second));
-    timerIndex_.erase(due.back().id.value);
+    firing_.push_back(std::move(it->second));
+    timerIndex_.erase(firing_.back().id.value);
     it = timers_.erase(it);
   }
-  for (Timer& timer : due) {
+  // Callbacks may cancel timers of this pass (flags only: the vector is not resized while it runs).
+  for (std::size_t i = 0; i < firing_.size(); ++i) {
+    Timer& timer = firing_[i];
+    if (timer.done) continue;
+    if (!timer.tag.alive()) {
+      timer.done = true;
+      continue;
+    }
     if (timer.period > 0) {
       // Re-arm before running so the callback can cancel its own interval.
       double next = timer.due + timer.period;
       if (next <= now) next = now + timer.period;  // no bursts after a stall
       auto key = std::make_pair(next, timer.id.value);
-      Timer again{timer.id, next, timer.period, timer.fn, timer.tag};
-      timers_.emplace(key, std::move(again));
+      timers_.emplace(key, Timer{timer.id, next, timer.period, timer.fn, timer.tag});
       timerIndex_[timer.id.value] = key;
-      if (!timer.tag.alive()) {
-        cancel(timer.id);
-        continue;
-      }
     }
-    timer.tag.invoke(timer.fn);
+    timer.done = true;
+    auto fn = timer.fn;  // the callback may cancel itself; keep what it runs alive
+    timer.tag.invoke(fn);
   }
+  firing_.clear();
 }
 
 void Loop::runPosted() {

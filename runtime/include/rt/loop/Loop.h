@@ -98,6 +98,7 @@ private:
     double period;  // 0 for one-shot
     std::function<void()> fn;
     DomainTag tag;
+    bool done = false;  // while firing: run, cancelled, or dropped with its domain
   };
   struct FrameHandler {
     FrameHandlerId id;
@@ -116,6 +117,8 @@ private:
   std::shared_ptr<Clock> clock_;
   std::multimap<std::pair<double, std::uint64_t>, Timer> timers_;
   std::map<std::uint64_t, std::pair<double, std::uint64_t>> timerIndex_;
+  // Timers taken out for the pass that is running them: a callback may still cancel the ones after it.
+  std::vector<Timer> firing_;
   std::vector<std::pair<std::function<void()>, DomainTag>> posted_;
   std::vector<std::shared_ptr<FrameHandler>> frameHandlers_;
   std::vector<LoopSource*> sources_;
