@@ -27,12 +27,16 @@ std::shared_ptr<DisplayObject> Container::addChildAt(std::shared_ptr<DisplayObje
     setChildIndex(child, std::min(index, children_.size() - 1));
     return child;
   }
+  if (child->parent()) {
+    // As with removeChild, the removed event goes out while the child is still with its old parent,
+    // so that the old parent hears it bubble.
+    child->dispatchEvent(events::REMOVED, true);
+  }
   Stage* oldStage = child->stage();
-  if (Container* old = child->parent()) {
+  if (Container* old = child->parent()) {  // a listener may have moved it meanwhile
     auto& siblings = old->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), child));
     child->setParentInternal(nullptr);
-    child->dispatchEvent(events::REMOVED, true);
   }
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
