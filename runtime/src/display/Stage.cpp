@@ -80,15 +80,10 @@ void Stage::processInput() {
 }
 
 std::shared_ptr<DisplayObject> Stage::objectUnder(double stageX, double stageY) {
-  for (auto it = children().rbegin(); it != children().rend(); ++it) {
-    auto& child = *it;
-    if (!child->visible()) continue;
-    Point local = child->localMatrix().inverted().apply(Point{stageX, stageY});
-    if (child->interactive()) {
-      if (auto target = child->hitTarget(local)) return target;
-    }
-  }
-  return nullptr;
+  // The stage is a container like any other: a drawing directly on it (a veil, a background) takes the
+  // hit for the stage itself rather than letting it through to what lies below.
+  auto target = Container::hitTarget(Point{stageX, stageY});
+  return target.get() == this ? nullptr : target;
 }
 
 void Stage::dispatchPointer(const std::shared_ptr<DisplayObject>& target, const char* type, double sx, double sy,
@@ -147,7 +142,8 @@ void Stage::handleInput(const InputEvent& e) {
       Point p = toStage();
       pointerMovedTo(p.x, p.y);
       auto target = over_.lock();
-      pressed_ = target;
+      // A press on bare stage is a press on the stage: a release there makes a click too.
+      pressed_ = target ? std::weak_ptr<DisplayObject>(target) : weak_from_this();
       auto field = std::dynamic_pointer_cast<TextField>(target);
       if (field && field->type() == TextFieldType::Input) {
         setFocus(field);
@@ -165,7 +161,8 @@ void Stage::handleInput(const InputEvent& e) {
       pressed_.reset();
       dispatchPointer(target, events::MOUSE_UP, p.x, p.y);
       // A click is a press and a release on the same object.
-      if (pressed && pressed == target) dispatchPointer(target, events::CLICK, p.x, p.y);
+      auto released = target ? target : weak_from_this().lock();
+      if (pressed && pressed == released) dispatchPointer(target, events::CLICK, p.x, p.y);
       break;
     }
     case Kind::KeyDown: {
