@@ -2,11 +2,17 @@
 
 #include <cstdlib>
 
+#include "rt/anim/ClipTicker.h"
+#include "rt/anim/Fades.h"
+#include "rt/anim/Tweens.h"
 #include "rt/core/Error.h"
 #include "rt/display/Container.h"
 #include "rt/display/Stage.h"
 #include "rt/render/StageRenderer.h"
 #include "rt/sdl/Window.h"
+#include "rt/links/LinkOpener.h"
+#include "rt/native/Registry.h"
+#include "rt/sound/Sound.h"
 #include "rt/store/LocalStore.h"
 #include "rt/text/Fonts.h"
 
@@ -48,6 +54,12 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 
   loop_ = std::make_unique<Loop>(options_.clock);
   stores_ = std::make_unique<LocalStores>(dataDirectory_);
+  sound_ = options_.audio ? createSdlSound() : createNullSound();
+  loop_->addSource(sound_.get());
+  native_ = std::make_unique<native::Registry>();
+  loop_->addSource(native_.get());
+  linkOpener_ = std::make_unique<XdgOpenLinkOpener>();
+  addPurgeHook([this](Domain& domain) { sound_->stopChannelsOf(domain); });
   fonts_ = std::make_unique<Fonts>((dataDirectory_ / "fonts").string());
   int w = options_.viewportWidth, h = options_.viewportHeight;
   if (w <= 0 || h <= 0) {
@@ -55,6 +67,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
     w = std::max(w, 1), h = std::max(h, 1);
   }
   stage_ = std::make_shared<Stage>(*loop_, w, h);
+  tweens_ = std::make_unique<Tweens>(*this);
+  fades_ = std::make_unique<Fades>(*this);
+  clips_ = std::make_unique<ClipTicker>(*this);
   renderer_ = std::make_unique<StageRenderer>();
   if (options_.window) {
     window_ = std::make_unique<sdl::Window>(*stage_, options_.windowTitle, w, h);
@@ -78,7 +93,15 @@ Runtime::~Runtime() {
   renderer_.reset();
   stage_.reset();
   fonts_.reset();
+  loop_->removeSource(sound_.get());
+  loop_->removeSource(native_.get());
+  sound_.reset();
+  native_.reset();
+  linkOpener_.reset();
   stores_.reset();
+  clips_.reset();
+  fades_.reset();
+  tweens_.reset();
   loop_.reset();
   currentRuntime = nullptr;
 }
@@ -130,6 +153,24 @@ void Runtime::purgeDomain(Domain& domain) {
   loop_->removeFrameHandlersOf(domain);
   purgeTree(*stage_, domain);
   for (auto& hook : purgeHooks_) hook(domain);
+}
+
+void Runtime::setSound(std::unique_ptr<Sound> sound) {
+  loop_->removeSource(sound_.get());
+  sound_->stopAll();
+  sound_ = std::move(sound);
+  loop_->addSource(sound_.get());
+}
+
+void Runtime::setLinkOpener(std::unique_ptr<LinkOpener> opener) { linkOpener_ = std::move(opener); }
+
+bool openExternal(const std::string& url) {
+  Runtime* runtime = Runtime::currentOrNull();
+  if (!runtime) {
+    logWarning("links", "no runtime to open a URL with");
+    return false;
+  }
+  return runtime->linkOpener().open(url);
 }
 
 void* Runtime::renderNow() { return renderer_->render(*stage_); }

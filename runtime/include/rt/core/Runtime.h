@@ -19,6 +19,9 @@ class Fonts;
 class StageRenderer;
 class DisplayObject;
 class LocalStores;
+class Tweens;
+class Fades;
+class ClipTicker;
 namespace sdl { class Window; }
 
 struct RuntimeOptions {
@@ -32,6 +35,8 @@ struct RuntimeOptions {
   // Names the data directory ($XDG_DATA_HOME/<applicationId>/) unless dataDirectory is set.
   std::string applicationId = "lumvar";
   std::filesystem::path dataDirectory;
+  // Open the sound device (the program does); tests and the harness stay silent with the null device.
+  bool audio = false;
   // Skip drawing frames entirely (logic-only tests); rendering on demand still works.
   bool renderFrames = true;
 };
@@ -53,9 +58,18 @@ public:
   Fonts& fonts() { return *fonts_; }
   StageRenderer& renderer() { return *renderer_; }
   sdl::Window* window() { return window_.get(); }
+  Tweens& tweens() { return *tweens_; }
+  Fades& fades() { return *fades_; }
+  ClipTicker& clips() { return *clips_; }
   const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
   // Named local stores, kept in the data directory.
   LocalStores& stores() { return *stores_; }
+  Sound& sound() { return *sound_; }
+  // Replaces the sound device (tests put a recording one in); playbacks of the old one stop.
+  void setSound(std::unique_ptr<Sound> sound);
+  native::Registry& native() { return *native_; }
+  LinkOpener& linkOpener() { return *linkOpener_; }
+  void setLinkOpener(std::unique_ptr<LinkOpener> opener);
 
   // The domain of the shell and the runtime itself; parent of every loaded module's domain.
   const std::shared_ptr<Domain>& systemDomain() const { return systemDomain_; }
@@ -90,10 +104,16 @@ private:
   std::filesystem::path dataDirectory_;
   std::unique_ptr<Loop> loop_;
   std::unique_ptr<LocalStores> stores_;
+  std::unique_ptr<Sound> sound_;
+  std::unique_ptr<native::Registry> native_;
+  std::unique_ptr<LinkOpener> linkOpener_;
   std::unique_ptr<Fonts> fonts_;
   std::shared_ptr<Stage> stage_;
   std::unique_ptr<StageRenderer> renderer_;
   std::unique_ptr<sdl::Window> window_;
+  std::unique_ptr<Tweens> tweens_;
+  std::unique_ptr<Fades> fades_;
+  std::unique_ptr<ClipTicker> clips_;
   std::vector<DisplayObject*> enterFrame_;
   std::vector<PurgeHook> purgeHooks_;
   bool enterFrameDirty_ = false;
