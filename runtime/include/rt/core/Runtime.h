@@ -22,6 +22,9 @@ class LocalStores;
 class Tweens;
 class Fades;
 class ClipTicker;
+class Sound;
+class LinkOpener;
+namespace native { class Registry; }
 namespace sdl { class Window; }
 
 struct RuntimeOptions {
