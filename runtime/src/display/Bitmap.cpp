@@ -133,7 +133,13 @@ Rect Bitmap::localBounds() const {
 bool Bitmap::hitsContent(Point local) const { return localBounds().contains(local.x, local.y); }
 
 std::uint64_t Bitmap::contentVersion() const {
-  return DisplayObject::contentVersion() + (data_ ? data_->version() : 0);
+  // Mixed, not added: after a swap of pixel data the two versions could add up to the old sum, and
+  // the renderer would keep showing the old pixels.
+  std::uint64_t h = DisplayObject::contentVersion();
+  auto mix = [&h](std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  mix(reinterpret_cast<std::uintptr_t>(data_.get()));
+  mix(data_ ? data_->version() : 0);
+  return h;
 }
 
 void Bitmap::drawContent(void* cairoContext) const {

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "rt/render/CairoUtil.h"
@@ -129,6 +130,23 @@ Rect Graphics::bounds() const { return hasBounds_ ? bounds_ : Rect{}; }
 namespace {
 
 cairo_pattern_t* makeGradient(const Gradient& g) {
+  Matrix box = g.matrix;
+  double det = box.determinant();
+  if (!(std::abs(det) > 1e-12) || !std::isfinite(det)) {
+    // A gradient box of no size has no inverse, and cairo would refuse the pattern and every later
+    // drawing on the context. A linear gradient only varies along its box's first axis: any second
+    // axis across it gives the same colours. Otherwise the box shows its last colour.
+    bool firstAxis = std::hypot(box.a, box.b) > 1e-9;
+    if (g.type == GradientType::Linear && firstAxis && std::isfinite(box.a) && std::isfinite(box.b)) {
+      box.c = -box.b;
+      box.d = box.a;
+    } else {
+      if (g.stops.empty()) return cairo_pattern_create_rgba(0, 0, 0, 0);
+      const GradientStop& last = g.stops.back();
+      return cairo_pattern_create_rgba(((last.color >> 16) & 0xFF) / 255.0, ((last.color >> 8) & 0xFF) / 255.0,
+                                       (last.color & 0xFF) / 255.0, last.alpha);
+    }
+  }
   cairo_pattern_t* p = g.type == GradientType::Linear ? cairo_pattern_create_linear(-819.2, 0, 819.2, 0)
                                                       : cairo_pattern_create_radial(0, 0, 0, 0, 0, 819.2);
   for (const auto& stop : g.stops) {
@@ -137,7 +155,7 @@ cairo_pattern_t* makeGradient(const Gradient& g) {
                                       (stop.color & 0xFF) / 255.0, stop.alpha);
   }
   cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-  Matrix inv = g.matrix.inverted();
+  Matrix inv = box.inverted();
   cairo_matrix_t m{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
   cairo_pattern_set_matrix(p, &m);
   return p;

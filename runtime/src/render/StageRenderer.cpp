@@ -57,12 +57,20 @@ cairo_antialias_t antialiasFor(StageQuality q) {
   return CAIRO_ANTIALIAS_GOOD;
 }
 
+// An object scaled to nothing shows nothing; cairo would also refuse its matrix and put the whole
+// context (the frame's, or a group's) into an error state that stops every later drawing.
+bool drawable(const Matrix& m) {
+  double det = m.determinant();
+  return std::isfinite(det) && std::abs(det) > 1e-12 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
 void applyMatrix(cairo_t* cr, const Matrix& m) {
   cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
   cairo_transform(cr, &cm);
 }
 
 void drawBitmapDirect(cairo_t* cr, const Bitmap& bitmap, const Matrix& m, double alpha) {
+  if (!drawable(m)) return;
   cairo_save(cr);
   applyMatrix(cr, m);
   auto* src = static_cast<cairo_surface_t*>(bitmap.bitmapData()->surface());
@@ -86,7 +94,7 @@ Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double f
 // Draws an object (and, when asked, its subtree) on cr, whose matrix is the device space.
 void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha, bool subtree, double filterScale,
               cairo_antialias_t aa) {
-  if (!o.visible() || alpha <= 0) return;
+  if (!o.visible() || alpha <= 0 || !drawable(m)) return;
   if (o.hasContent()) {
     if (auto* bitmap = dynamic_cast<const Bitmap*>(&o)) {
       drawBitmapDirect(cr, *bitmap, m, alpha);
@@ -124,6 +132,7 @@ void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha
 constexpr int MAX_RASTER = 4096;
 
 Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa) {
+  if (!drawable(m)) return {};
   Rect local = subtree ? o.localBounds() : o.DisplayObject::localBounds();
   if (!subtree) {
     // Own content only: containers report children too, so ask the drawing itself.
@@ -199,6 +208,7 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
   double a = alpha * o.alpha();
   if (a <= 0.001) return;
   Matrix m = parent * o.localMatrix();
+  if (!drawable(m)) return;  // nothing of it or its children shows
   auto* container = dynamic_cast<Container*>(&o);
   // Filters need the whole subtree at once; a translucent container is composited as one layer so
   // its overlapping children do not show through each other.
@@ -280,6 +290,13 @@ void* StageRenderer::render(Stage& stage) {
   }
   Matrix root = stage.viewportMatrix();
   filterScale_ = std::sqrt(std::abs(root.determinant()));
+  // What every pixel depends on but no item records.
+  int quality = static_cast<int>(stage.quality());
+  if (stage.backgroundColor() != lastBackground_ || quality != lastQuality_) {
+    lastBackground_ = stage.backgroundColor();
+    lastQuality_ = quality;
+    forceFull_ = true;
+  }
   if (Runtime* rt = Runtime::currentOrNull()) {
     if (rt->fonts().generation() != lastFontGeneration_) {
       lastFontGeneration_ = rt->fonts().generation();

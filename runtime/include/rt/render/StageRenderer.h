@@ -66,6 +66,8 @@ private:
   std::vector<Item> current_;
   RenderStats stats_;
   std::uint64_t lastFontGeneration_ = 0;
+  std::uint32_t lastBackground_ = 0;
+  int lastQuality_ = -1;
   double filterScale_ = 1;
 };
 

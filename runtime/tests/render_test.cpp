@@ -1,0 +1,391 @@
+// The cairo renderer: damage-tracked frames match full repaints, and what is drawn is right (colours,
+// alpha, groups, drop shadow, gradients). Mismatches leave actual, expected and difference PNGs in the
+// test output folder.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rt/display/Bitmap.h"
+#include "rt/display/Container.h"
+#include "rt/display/Shape.h"
+#include "rt/display/TextField.h"
+#include "rt/render/StageRenderer.h"
+#include "rt/testing/Harness.h"
+
+namespace {
+
+using rt::Shape;
+using rt::Sprite;
+using rt::StageRenderer;
+using rt::testing::Harness;
+
+// An owned copy of a frame, so later renders do not change it.
+class Frame {
+public:
+  explicit Frame(void* surface) {
+    auto* s = static_cast<cairo_surface_t*>(surface);
+    cairo_surface_flush(s);
+    w_ = cairo_image_surface_get_width(s);
+    h_ = cairo_image_surface_get_height(s);
+    copy_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+    cairo_t* cr = cairo_create(copy_);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy_);
+  }
+  ~Frame() { cairo_surface_destroy(copy_); }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+  int width() const { return w_; }
+  int height() const { return h_; }
+  std::uint32_t rgb(int x, int y) const {
+    auto* row = cairo_image_surface_get_data(copy_) + y * cairo_image_surface_get_stride(copy_);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+  }
+  int channel(int x, int y, int shift) const { return static_cast<int>((rgb(x, y) >> shift) & 0xFF); }
+  int brightness(int x, int y) const { return channel(x, y, 16) + channel(x, y, 8) + channel(x, y, 0); }
+  void save(const std::string& name) const { cairo_surface_write_to_png(copy_, Harness::outputPath(name).c_str()); }
+
+  // Pixels whose largest channel difference exceeds tolerance; writes the evidence when there are any.
+  int countDifferences(const Frame& expected, int tolerance, const std::string& label) const {
+    int count = 0;
+    cairo_surface_t* diff = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+    auto* out = cairo_image_surface_get_data(diff);
+    for (int y = 0; y < h_; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(out + y * cairo_image_surface_get_stride(diff));
+      for (int x = 0; x < w_; ++x) {
+        int worst = 0;
+        for (int shift : {16, 8, 0}) worst = std::max(worst, std::abs(channel(x, y, shift) - expected.channel(x, y, shift)));
+        if (worst > tolerance) ++count;
+        std::uint32_t v = static_cast<std::uint32_t>(std::min(255, worst * 4));
+        row[x] = 0xFF000000u | (v << 16) | (v << 8) | v;
+      }
+    }
+    cairo_surface_mark_dirty(diff);
+    if (count > 0) {
+      save(label + "-actual.png");
+      expected.save(label + "-expected.png");
+      cairo_surface_write_to_png(diff, Harness::outputPath(label + "-diff.png").c_str());
+    }
+    cairo_surface_destroy(diff);
+    return count;
+  }
+
+private:
+  cairo_surface_t* copy_;
+  int w_, h_;
+};
+
+std::shared_ptr<Shape> rect(double x, double y, double w, double h, std::uint32_t color, double alpha = 1) {
+  auto s = rt::make<Shape>();
+  s->graphics().beginFill(color, alpha);
+  s->graphics().drawRect(0, 0, w, h);
+  s->setPosition(x, y);
+  return s;
+}
+
+std::shared_ptr<rt::BitmapData> checker(int size, std::uint32_t a, std::uint32_t b) {
+  auto data = std::make_shared<rt::BitmapData>(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) data->setPixel32(x, y, ((x / 4 + y / 4) % 2) ? a : b);
+  return data;
+}
+
+rt::Gradient horizontalGradient(double width, double height, std::uint32_t from, std::uint32_t to) {
+  rt::Gradient g;
+  g.stops = {{0, from, 1}, {255, to, 1}};
+  g.matrix = rt::Gradient::createBox(width, height);
+  return g;
+}
+
+TEST(Render, DamageTrackedFramesMatchFullRepaintsThroughASequenceOfChanges) {
+  Harness h(320, 240);
+  auto& stage = h.stage();
+  stage.setBackgroundColor(0x204060);
+
+  auto backdrop = rt::make<Shape>();
+  backdrop->graphics().beginGradientFill(horizontalGradient(320, 240, 0x303030, 0xC0C0C0));
+  backdrop->graphics().drawRect(0, 0, 320, 240);
+  stage.addChild(backdrop);
+  auto mover = rect(20, 20, 40, 30, 0xFF0000);
+  stage.addChild(mover);
+  auto group = rt::make<Sprite>();
+  group->setPosition(150, 40);
+  group->setAlpha(0.6);
+  auto inA = rect(0, 0, 50, 50, 0x00FF00);
+  auto inB = rect(25, 25, 50, 50, 0x0000FF);
+  group->addChild(inA);
+  group->addChild(inB);
+  stage.addChild(group);
+  auto shadowed = rect(40, 140, 60, 40, 0xFFFF00);
+  shadowed->setFilters({rt::DropShadowFilter{}});
+  stage.addChild(shadowed);
+  auto picture = rt::make<rt::Bitmap>(checker(32, 0xFFFFFFFF, 0xFF000000));
+  picture->setPosition(240, 150);
+  stage.addChild(picture);
+  auto label = rt::make<rt::TextField>();
+  label->setFieldSize(150, 30);
+  label->setPosition(120, 190);
+  label->setFormat({.font = "Arial", .size = 16, .color = 0xFFFFFF});
+  label->setText("Score 100");
+  stage.addChild(label);
+  std::shared_ptr<Shape> newcomer;
+  auto otherPicture = checker(32, 0xFFFF00FF, 0xFF00FFFF);  // version differs from picture's data
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}},
+      {"nothing changed", [] {}},
+      {"moved by whole pixels", [&] { mover->setPosition(60, 30); }},
+      {"moved by a fraction", [&] { mover->setPosition(60.37, 30.6); }},
+      {"appeared", [&] {
+         newcomer = rect(100, 100, 30, 30, 0xFF8800);
+         stage.addChildAt(newcomer, 2);
+       }},
+      {"moved under a translucent group", [&] { newcomer->setPosition(170, 60); }},
+      {"disappeared", [&] { stage.removeChild(mover); }},
+      {"came back on top", [&] { stage.addChild(mover); mover->setPosition(160, 50); }},
+      {"reordered", [&] { stage.swapChildren(mover, group); }},
+      {"children of a group reordered", [&] { group->swapChildren(inA, inB); }},
+      {"alpha changed", [&] { newcomer->setAlpha(0.3); }},
+      {"group alpha changed", [&] { group->setAlpha(0.9); }},
+      {"child of a group moved", [&] { inA->setX(10); }},
+      {"re-drawn", [&] {
+         newcomer->graphics().clear();
+         newcomer->graphics().beginFill(0x8800FF);
+         newcomer->graphics().drawCircle(30, 30, 30);
+       }},
+      {"hidden", [&] { group->setVisible(false); }},
+      {"shown", [&] { group->setVisible(true); }},
+      {"scaled and rotated", [&] {
+         mover->setScale(1.5);
+         mover->setRotation(30);
+       }},
+      {"shadowed object moved", [&] { shadowed->setPosition(50, 130); }},
+      {"filter changed", [&] {
+         rt::DropShadowFilter f;
+         f.distance = 10;
+         f.blurX = f.blurY = 8;
+         shadowed->setFilters({f});
+       }},
+      {"text changed", [&] { label->setText("Score 12345"); }},
+      {"bitmap pixels changed", [&] { picture->bitmapData()->setPixel32(1, 1, 0xFF00FF00); }},
+      {"bitmap replaced", [&] { picture->setBitmapData(otherPicture); }},
+      {"background colour changed", [&] { stage.setBackgroundColor(0x602040); }},
+      {"quality changed", [&] { stage.setQuality(rt::StageQuality::Low); }},
+      {"partly off screen", [&] { mover->setPosition(300, 220); }},
+      {"scaled to nothing", [&] { picture->setScaleX(0); }},
+      {"backdrop re-drawn", [&] {
+         backdrop->graphics().clear();
+         backdrop->graphics().beginGradientFill(horizontalGradient(320, 240, 0x800000, 0x008000));
+         backdrop->graphics().drawRect(0, 0, 320, 240);
+       }},
+  };
+
+  StageRenderer& tracked = h.runtime().renderer();
+  StageRenderer full;
+  full.setDamageTracking(false);
+  StageRenderer vectors;
+  vectors.setDamageTracking(false);
+  vectors.setCaching(false);
+  int index = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    Frame got(tracked.render(stage));
+    std::string label = "render-damage-" + std::to_string(index++);
+    EXPECT_EQ(got.countDifferences(Frame(full.render(stage)), 1, label + "-full"), 0);
+    // Cached rasters sit on quarter pixels; plain vectors differ from them only along edges.
+    Frame plain(vectors.render(stage));
+    EXPECT_LT(got.countDifferences(plain, 96, label + "-vectors"), 40);
+  }
+}
+
+TEST(Render, OnlyTheDamagedAreaIsRepainted) {
+  Harness h(1024, 600);
+  auto& stage = h.stage();
+  auto background = rt::make<Shape>();
+  background->graphics().beginGradientFill(horizontalGradient(1024, 600, 0x000000, 0xFFFFFF));
+  background->graphics().drawRect(0, 0, 1024, 600);
+  stage.addChild(background);
+  auto dot = rect(100, 100, 20, 20, 0xFF0000);
+  stage.addChild(dot);
+  auto& renderer = h.runtime().renderer();
+  renderer.render(stage);
+  EXPECT_TRUE(renderer.stats().fullRepaint);
+
+  renderer.render(stage);
+  EXPECT_EQ(renderer.stats().damagedArea, 0);
+  EXPECT_EQ(renderer.stats().rasterised, 0u);
+
+  dot->setPosition(130, 100);
+  renderer.render(stage);
+  EXPECT_FALSE(renderer.stats().fullRepaint);
+  EXPECT_GT(renderer.stats().damagedArea, 2 * 20 * 20);
+  EXPECT_LT(renderer.stats().damagedArea, 2 * 30 * 30);
+  EXPECT_EQ(renderer.stats().rasterised, 0u);  // a move by whole pixels reuses the raster
+}
+
+struct Drawn {
+  explicit Drawn(Harness& h) : frame(h.runtime().renderNow()) {}
+  Frame frame;
+};
+
+TEST(Render, ShapesAlphaAndTranslucentGroupsHaveTheExpectedColours) {
+  Harness h(200, 200);
+  auto& stage = h.stage();
+  stage.addChild(rect(10, 10, 50, 50, 0xFF0000));
+  stage.addChild(rect(100, 10, 50, 50, 0xFF0000, 0.5));
+  auto group = rt::make<Sprite>();
+  group->setPosition(10, 100);
+  group->setAlpha(0.5);
+  group->addChild(rect(0, 0, 60, 60, 0x0000FF));
+  group->addChild(rect(30, 30, 60, 60, 0x0000FF));
+  stage.addChild(group);
+  auto hidden = rect(150, 150, 40, 40, 0x00FF00);
+  hidden->setVisible(false);
+  stage.addChild(hidden);
+  Drawn d(h);
+  const Frame& f = d.frame;
+
+  EXPECT_EQ(f.rgb(35, 35), 0xFF0000u);
+  EXPECT_EQ(f.rgb(10, 10), 0xFF0000u);
+  EXPECT_EQ(f.rgb(59, 59), 0xFF0000u);
+  EXPECT_EQ(f.rgb(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(f.rgb(61, 35), 0xFFFFFFu);
+  EXPECT_NEAR(f.channel(125, 35, 8), 128, 2);  // half red over white
+  EXPECT_EQ(f.channel(125, 35, 16), 255);
+  // The group is composited as one layer: its children do not show through each other.
+  EXPECT_EQ(f.rgb(20, 110), f.rgb(50, 140));
+  EXPECT_NEAR(f.channel(50, 140, 16), 128, 2);
+  EXPECT_EQ(f.rgb(170, 170), 0xFFFFFFu);
+}
+
+TEST(Render, ADropShadowDarkensPixelsBesideTheObjectOnTheSideItFalls) {
+  Harness h(200, 200);
+  auto box = rect(50, 50, 60, 60, 0x3366FF);
+  rt::DropShadowFilter shadow;
+  shadow.distance = 8;
+  shadow.angle = 45;
+  shadow.blurX = shadow.blurY = 4;
+  shadow.alpha = 0.8;
+  box->setFilters({shadow});
+  h.stage().addChild(box);
+  Drawn d(h);
+  const Frame& f = d.frame;
+  EXPECT_EQ(f.rgb(80, 80), 0x3366FFu);
+  EXPECT_LT(f.brightness(113, 80), 3 * 255 - 300);   // right of the box
+  EXPECT_LT(f.brightness(80, 113), 3 * 255 - 300);   // below it
+  EXPECT_LT(f.brightness(113, 113), 3 * 255 - 300);  // past its corner
+  EXPECT_EQ(f.rgb(45, 80), 0xFFFFFFu);               // the lit sides stay clear
+  EXPECT_EQ(f.rgb(80, 45), 0xFFFFFFu);
+  EXPECT_EQ(f.rgb(150, 150), 0xFFFFFFu);
+}
+
+TEST(Render, GradientsVaryAcrossTheirBox) {
+  for (bool caching : {true, false}) {
+    SCOPED_TRACE(caching ? "cached" : "vectors");
+    Harness h(300, 200);
+    h.runtime().renderer().setCaching(caching);
+    auto linear = rt::make<Shape>();
+    linear->graphics().beginGradientFill(horizontalGradient(200, 50, 0x000000, 0xFFFFFF));
+    linear->graphics().drawRect(0, 0, 200, 50);
+    linear->setPosition(10, 10);
+    h.stage().addChild(linear);
+
+    auto radial = rt::make<Shape>();
+    rt::Gradient g;
+    g.type = rt::GradientType::Radial;
+    g.stops = {{0, 0xFF0000, 1}, {255, 0x0000FF, 1}};
+    g.matrix = rt::Gradient::createBox(100, 100);
+    radial->graphics().beginGradientFill(g);
+    radial->graphics().drawRect(0, 0, 100, 100);
+    radial->setPosition(10, 80);
+    h.stage().addChild(radial);
+
+    // Gradient boxes of no size must not break the frame: a flat linear box still varies along its
+    // length, a box of nothing shows its last colour.
+    auto flat = rt::make<Shape>();
+    flat->graphics().beginGradientFill(horizontalGradient(80, 0, 0x000000, 0xFFFFFF));
+    flat->graphics().drawRect(0, 0, 80, 20);
+    flat->setPosition(200, 80);
+    h.stage().addChild(flat);
+    auto point = rt::make<Shape>();
+    point->graphics().beginGradientFill(horizontalGradient(0, 0, 0x000000, 0x00FF00));
+    point->graphics().drawRect(0, 0, 40, 20);
+    point->setPosition(200, 110);
+    h.stage().addChild(point);
+    h.stage().addChild(rect(250, 150, 20, 20, 0xFF0000));
+
+    Drawn d(h);
+    const Frame& f = d.frame;
+    int previous = -1;
+    for (int x = 15; x <= 205; x += 38) {
+      int b = f.brightness(x, 35);
+      EXPECT_GT(b, previous) << "at x " << x;
+      previous = b;
+    }
+    EXPECT_LT(f.brightness(12, 35), 30);
+    EXPECT_GT(f.brightness(208, 35), 3 * 225);
+    EXPECT_GT(f.channel(60, 130, 16), 200);  // red at the centre
+    EXPECT_GT(f.channel(12, 82, 0), 150);    // blue towards the corner
+    EXPECT_LT(f.brightness(205, 90), f.brightness(275, 90));
+    EXPECT_EQ(f.rgb(220, 120), 0x00FF00u);
+    EXPECT_EQ(f.rgb(260, 160), 0xFF0000u);  // drawn after the degenerate gradients
+  }
+}
+
+TEST(Render, AnObjectScaledToNothingDrawsNothingAndSparesTheRestOfTheFrame) {
+  for (bool caching : {true, false}) {
+    SCOPED_TRACE(caching ? "cached" : "vectors");
+    Harness h(100, 100);
+    h.runtime().renderer().setCaching(caching);
+    auto picture = rt::make<rt::Bitmap>(checker(16, 0xFF000000, 0xFF000000));
+    picture->setScaleX(0);
+    h.stage().addChild(picture);
+    auto squashed = rect(0, 0, 50, 50, 0x000000);
+    squashed->setScaleY(0);
+    h.stage().addChild(squashed);
+    auto group = rt::make<Sprite>();
+    group->addChild(rect(0, 0, 10, 10, 0x000000));
+    group->setAlpha(0.5);
+    group->setScale(0);
+    h.stage().addChild(group);
+    h.stage().addChild(rect(50, 50, 20, 20, 0xFF0000));
+    Drawn d(h);
+    EXPECT_EQ(d.frame.rgb(60, 60), 0xFF0000u);
+    EXPECT_EQ(d.frame.rgb(5, 5), 0xFFFFFFu);
+  }
+}
+
+TEST(Render, BitmapsShowTheirPixelsAtTheirPlace) {
+  Harness h(100, 100);
+  auto picture = rt::make<rt::Bitmap>(checker(16, 0xFFFF0000, 0xFF0000FF));
+  picture->setPosition(10, 20);
+  h.stage().addChild(picture);
+  auto doubled = rt::make<rt::Bitmap>(checker(16, 0xFFFF0000, 0xFF0000FF));
+  doubled->setPosition(50, 20);
+  doubled->setScale(2);
+  h.stage().addChild(doubled);
+  Drawn d(h);
+  EXPECT_EQ(d.frame.rgb(10, 20), 0x0000FFu);
+  EXPECT_EQ(d.frame.rgb(14, 20), 0xFF0000u);
+  EXPECT_EQ(d.frame.rgb(9, 20), 0xFFFFFFu);
+  EXPECT_EQ(d.frame.rgb(50 + 9, 20 + 2), 0xFF0000u);  // pixels four to eight, doubled
+  EXPECT_EQ(d.frame.rgb(50 + 17, 20 + 2), 0x0000FFu);
+}
+
+}  // namespace
