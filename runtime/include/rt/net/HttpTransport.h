@@ -1,0 +1,69 @@
+#pragma once
+// The values of one HTTP exchange and the seam under rt::Http: a transport moves the bytes of the
+// requests it is given and reports each one's end. Owned by rt::Http; called only on the loop thread.
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rt/loop/Loop.h"
+
+namespace rt {
+
+// Header lines in the order they are sent or arrived.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  HttpHeaders headers;
+  std::string body;
+  // Whole-transfer and connect limits; a value that is not positive means the default.
+  double timeoutMs = 30000;
+  double connectTimeoutMs = 10000;
+};
+
+struct HttpResponse {
+  int status = 0;
+  HttpHeaders headers;  // of the final response, after redirects
+  std::string body;     // the bytes as received
+
+  std::string text() const { return body; }
+  const std::string& bytes() const { return body; }
+};
+
+struct HttpError {
+  int status = 0;  // the status of a completed non-2xx answer; 0 when the transfer itself failed
+  std::string message;
+};
+
+struct HttpRequestId {
+  std::uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+  auto operator<=>(const HttpRequestId&) const = default;
+};
+
+// How a transfer ended: completed (any status) with what was received, or failed with a readable text.
+struct HttpTransferResult {
+  bool completed = false;
+  HttpResponse response;
+  std::string error;
+};
+
+struct HttpTransferCallbacks {
+  // Bytes of the response body received so far; total is -1 while the length is unknown.
+  std::function<void(std::uint64_t loaded, std::int64_t total)> progress;
+  std::function<void(HttpTransferResult result)> done;
+};
+
+// A transport calls back only from poll(), never from inside start() or cancel(); after cancel(id),
+// nothing more is heard of id. done is called exactly once for every request not cancelled.
+class HttpTransport : public LoopSource {
+public:
+  virtual void start(HttpRequestId id, const HttpRequest& request, HttpTransferCallbacks callbacks) = 0;
+  virtual void cancel(HttpRequestId id) = 0;
+};
+
+}  // namespace rt

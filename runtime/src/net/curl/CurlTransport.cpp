@@ -1,0 +1,248 @@
+#include "CurlTransport.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "rt/core/Error.h"
+
+namespace rt {
+
+namespace {
+// Enough for any sane chain of redirects, few enough to end a loop quickly.
+constexpr long MAX_REDIRECTS = 10;
+
+// Loopback peers (the test stubs, a local service) are reached directly whatever proxy is configured.
+constexpr const char* NO_PROXY = "127.0.0.1,localhost,::1";
+
+long toCurlMs(double ms) { return static_cast<long>(std::clamp(std::ceil(ms), 1.0, static_cast<double>(LONG_MAX))); }
+
+std::string trim(std::string_view text) {
+  auto begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string_view::npos) return {};
+  auto end = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(begin, end - begin + 1));
+}
+}  // namespace
+
+struct CurlTransport::Transfer {
+  HttpRequestId id;
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  HttpTransferCallbacks callbacks;
+  HttpResponse response;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  std::uint64_t reportedLoaded = 0;
+  std::int64_t reportedTotal = -1;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+  }
+
+  static size_t onBody(char* data, size_t size, size_t count, void* self) {
+    static_cast<Transfer*>(self)->response.body.append(data, size * count);
+    return size * count;
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    auto& response = static_cast<Transfer*>(self)->response;
+    std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+      // A new status line: an interim (100) or redirect answer is over, only the last one counts.
+      response.headers.clear();
+      response.body.clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+      response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return size * count;
+  }
+
+  // Returns an empty text when curl took every option.
+  std::string configure(const HttpRequest& request) {
+    CURLcode failed = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+      if (failed == CURLE_OK) failed = curl_easy_setopt(easy, option, value);
+    };
+    set(CURLOPT_PRIVATE, static_cast<void*>(this));
+    set(CURLOPT_ERRORBUFFER, errorBuffer);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_URL, request.url.c_str());
+    // Neither a caller nor a redirect can turn a request into a file read or another protocol.
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    set(CURLOPT_NOPROXY, NO_PROXY);
+    set(CURLOPT_TIMEOUT_MS, toCurlMs(request.timeoutMs));
+    set(CURLOPT_CONNECTTIMEOUT_MS, toCurlMs(request.connectTimeoutMs));
+    set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+    set(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+
+    if (request.method == "GET" && request.body.empty()) {
+      set(CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+      set(CURLOPT_NOBODY, 1L);
+    } else {
+      if (request.method != "POST") set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      if (request.method == "POST" || !request.body.empty()) {
+        // The size first, so that bodies with NUL bytes are copied whole.
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        set(CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+      }
+    }
+
+    for (const auto& [name, value] : request.headers) {
+      // "Name:" would remove the header; "Name;" sends it with an empty value.
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      curl_slist* next = curl_slist_append(headers, line.c_str());
+      if (!next) return "out of memory for headers";
+      headers = next;
+    }
+    if (headers) set(CURLOPT_HTTPHEADER, headers);
+    if (failed != CURLE_OK) return std::string("cannot set up the transfer: ") + curl_easy_strerror(failed);
+    return {};
+  }
+
+  std::int64_t contentLength() const {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    return length < 0 ? -1 : static_cast<std::int64_t>(length);
+  }
+};
+
+CurlTransport::CurlTransport() {
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw Error("libcurl could not be initialised");
+  multi_ = curl_multi_init();
+  if (!multi_) {
+    curl_global_cleanup();
+    throw Error("libcurl could not create a transfer set");
+  }
+}
+
+CurlTransport::~CurlTransport() {
+  for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(multi_, transfer->easy);
+  transfers_.clear();
+  curl_multi_cleanup(multi_);
+  curl_global_cleanup();
+}
+
+void CurlTransport::start(HttpRequestId id, const HttpRequest& request, HttpTransferCallbacks callbacks) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->id = id;
+  transfer->easy = curl_easy_init();
+  std::string problem;
+  if (!transfer->easy) {
+    problem = "cannot create a transfer";
+  } else {
+    problem = transfer->configure(request);
+  }
+  if (problem.empty()) {
+    if (CURLMcode code = curl_multi_add_handle(multi_, transfer->easy); code != CURLM_OK) {
+      problem = std::string("cannot start the transfer: ") + curl_multi_strerror(code);
+    }
+  }
+  if (!problem.empty()) {
+    unstarted_.push_back(Unstarted{id, std::move(callbacks), std::move(problem)});
+    return;
+  }
+  transfer->callbacks = std::move(callbacks);
+  transfers_.emplace(id, std::move(transfer));
+}
+
+void CurlTransport::cancel(HttpRequestId id) {
+  std::erase_if(unstarted_, [&](const Unstarted& u) { return u.id == id; });
+  auto it = transfers_.find(id);
+  if (it == transfers_.end()) return;
+  curl_multi_remove_handle(multi_, it->second->easy);
+  transfers_.erase(it);
+}
+
+void CurlTransport::poll() {
+  auto unstarted = std::move(unstarted_);
+  unstarted_.clear();
+  for (auto& request : unstarted) {
+    if (request.callbacks.done) request.callbacks.done(HttpTransferResult{false, {}, std::move(request.error)});
+  }
+  if (transfers_.empty()) return;
+  int running = 0;
+  curl_multi_perform(multi_, &running);
+  deliverProgress();
+  deliverCompletions();
+}
+
+// Callbacks may cancel or start requests, so each pass first collects what to say and then checks,
+// before each call, that the transfer is still there.
+void CurlTransport::deliverProgress() {
+  struct Report {
+    HttpRequestId id;
+    std::uint64_t loaded;
+    std::int64_t total;
+  };
+  std::vector<Report> reports;
+  for (auto& [id, transfer] : transfers_) {
+    std::uint64_t loaded = transfer->response.body.size();
+    std::int64_t total = transfer->contentLength();
+    if (loaded == transfer->reportedLoaded && total == transfer->reportedTotal) continue;
+    transfer->reportedLoaded = loaded;
+    transfer->reportedTotal = total;
+    reports.push_back({id, loaded, total});
+  }
+  for (const Report& report : reports) {
+    auto it = transfers_.find(report.id);
+    if (it == transfers_.end() || !it->second->callbacks.progress) continue;
+    auto fn = it->second->callbacks.progress;
+    fn(report.loaded, report.total);
+  }
+}
+
+void CurlTransport::deliverCompletions() {
+  std::vector<std::pair<HttpRequestId, CURLcode>> finished;
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    char* owner = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+    if (owner) finished.emplace_back(reinterpret_cast<Transfer*>(owner)->id, message->data.result);
+  }
+  for (auto [id, code] : finished) {
+    auto it = transfers_.find(id);
+    if (it == transfers_.end()) continue;
+    std::unique_ptr<Transfer> transfer = std::move(it->second);
+    transfers_.erase(it);
+    curl_multi_remove_handle(multi_, transfer->easy);
+
+    HttpTransferResult result;
+    if (code == CURLE_OK) {
+      long status = 0;
+      curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+      result.completed = true;
+      result.response = std::move(transfer->response);
+      result.response.status = static_cast<int>(status);
+    } else {
+      result.error = trim(transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code));
+    }
+    auto done = std::move(transfer->callbacks.done);
+    transfer.reset();
+    if (done) done(std::move(result));
+  }
+}
+
+double CurlTransport::nextDeadlineMs() const {
+  if (!unstarted_.empty()) return 0;
+  if (transfers_.empty()) return -1;
+  long ms = -1;
+  if (curl_multi_timeout(multi_, &ms) != CURLM_OK) return 0;
+  return static_cast<double>(ms);
+}
+
+bool CurlTransport::wait(double timeoutMs) {
+  if (!unstarted_.empty() || transfers_.empty()) return false;
+  int ms = static_cast<int>(std::clamp(std::ceil(timeoutMs), 0.0, static_cast<double>(INT_MAX)));
+  curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+  return true;
+}
+
+}  // namespace rt
