@@ -1,0 +1,64 @@
+#pragma once
+// Reads art-only bundles (zip archives, see rt/bundle/BundleFormat.h) from a path or from bytes, checks
+// the whole bundle, and only then registers its fonts and hands over the root object. Outcomes arrive
+// on a later loop turn, never inside the call that asked, through the domain that asked. Owned by
+// whoever loads bundles (the shell's asset library); used only on the loop thread.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "rt/bundle/Bundle.h"
+
+namespace rt {
+
+class Fonts;
+class Loop;
+
+struct BundleLimits {
+  // The archive's own size and the sum of every entry it inflates.
+  std::uint64_t maxBundleBytes = 64ull << 20;
+  // One inflated entry.
+  std::uint64_t maxEntryBytes = 64ull << 20;
+};
+
+struct BundleCallbacks {
+  std::function<void(std::shared_ptr<const Bundle>)> onLoaded;
+  // A readable text that starts with "bundle <name>: ".
+  std::function<void(const std::string& message)> onError;
+};
+
+// Reads and checks a whole bundle without registering anything. Sizes are checked before anything is
+// inflated and no entry is read past the limits. Throws rt::Error ("bundle <name>: ...").
+std::shared_ptr<Bundle> readBundle(const std::string& name, std::span<const std::uint8_t> bytes,
+                                   const BundleLimits& limits = {});
+
+class BundleLoader {
+public:
+  // The loop and fonts (the Runtime's) must outlive the loader.
+  BundleLoader(Loop& loop, Fonts& fonts, BundleLimits limits = {});
+  ~BundleLoader();
+  BundleLoader(const BundleLoader&) = delete;
+  BundleLoader& operator=(const BundleLoader&) = delete;
+
+  // The bundle is named after the file. A file over the bundle limit is refused unread.
+  void load(const std::filesystem::path& path, BundleCallbacks callbacks);
+  void loadBytes(std::string name, std::vector<std::uint8_t> bytes, BundleCallbacks callbacks);
+
+  const BundleLimits& limits() const { return limits_; }
+
+private:
+  struct Request;
+  void finish(Request& request);
+
+  Loop& loop_;
+  Fonts& fonts_;
+  BundleLimits limits_;
+  // Posted work holds this weakly, so a loader destroyed first makes it a no-op.
+  std::shared_ptr<BundleLoader*> self_;
+};
+
+}  // namespace rt

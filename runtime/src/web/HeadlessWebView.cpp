@@ -1,0 +1,118 @@
+#include "rt/web/HeadlessWebView.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "rt/loop/Loop.h"
+
+namespace rt {
+
+namespace {
+
+bool fetchable(const std::string& url) {
+  std::string head = url.substr(0, 8);
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  return head.starts_with("http://") || head.starts_with("https://");
+}
+
+}  // namespace
+
+WebView::~WebView() = default;
+
+HeadlessWebView::HeadlessWebView(Http& http, Loop& loop)
+    : http_(http), loop_(loop), self_(std::make_shared<HeadlessWebView*>(this)) {}
+
+HeadlessWebView::~HeadlessWebView() { cancelRequest(); }
+
+void HeadlessWebView::load(const std::string& url) {
+  ++generation_;
+  startLoad(url);
+}
+
+void HeadlessWebView::stop() {
+  ++generation_;
+  cancelRequest();
+}
+
+void HeadlessWebView::cancelRequest() {
+  if (request_) http_.cancel(request_);
+  request_ = {};
+}
+
+void HeadlessWebView::startLoad(const std::string& url) {
+  cancelRequest();
+  location_ = url;
+  title_.clear();
+  links_.clear();
+  const std::uint64_t generation = generation_;
+  std::weak_ptr<HeadlessWebView*> weak = self_;
+  if (!fetchable(url)) {
+    // Only web pages are fetched: a link to a file or another scheme must never read local data.
+    loop_.post([weak, generation, url] {
+      if (auto self = weak.lock())
+        (*self)->failed(generation, "cannot load " + redactUrl(url) + ": only http and https addresses are loaded");
+    });
+    return;
+  }
+  HttpCallbacks callbacks;
+  callbacks.onReply = [weak, generation](const HttpResponse& response) {
+    if (auto self = weak.lock()) (*self)->loaded(generation, response);
+  };
+  callbacks.onError = [weak, generation](const HttpError& error) {
+    if (auto self = weak.lock()) (*self)->failed(generation, error.message);
+  };
+  request_ = http_.get(url, std::move(callbacks));
+}
+
+void HeadlessWebView::loaded(std::uint64_t generation, const HttpResponse& response) {
+  if (generation != generation_) return;
+  request_ = {};
+  HtmlPage page = scanHtml(response.body, location_);
+  title_ = std::move(page.title);
+  links_ = std::move(page.links);
+  WebViewCompleteEvent event(title_, location_);
+  dispatchEvent(event);
+}
+
+void HeadlessWebView::failed(std::uint64_t generation, std::string text) {
+  if (generation != generation_) return;
+  request_ = {};
+  WebViewErrorEvent event(std::move(text), location_);
+  dispatchEvent(event);
+}
+
+bool HeadlessWebView::followLink(std::size_t index) {
+  if (index >= links_.size()) return false;
+  queueNavigation(links_[index].href);
+  return true;
+}
+
+bool HeadlessWebView::followLink(const std::string& href) {
+  std::string wanted = resolveUrl(location_, href);
+  auto it = std::find_if(links_.begin(), links_.end(), [&](const HtmlLink& link) { return link.href == wanted; });
+  if (it == links_.end()) return false;
+  queueNavigation(it->href);
+  return true;
+}
+
+void HeadlessWebView::queueNavigation(std::string url) {
+  const std::uint64_t generation = generation_;
+  std::weak_ptr<HeadlessWebView*> weak = self_;
+  loop_.post([weak, generation, url = std::move(url)] {
+    auto self = weak.lock();
+    if (!self) return;
+    HeadlessWebView& view = **self;
+    if (generation != view.generation_) return;  // a load or stop came first
+    // Held across the event: a listener may let go of the view (a page closing itself).
+    std::shared_ptr<WebView> keep = view.weak_from_this().lock();
+    LocationChangingEvent event(url);
+    view.dispatchEvent(event);
+    if (event.cancelled()) return;
+    if (keep && keep.use_count() == 1) return;  // its owner dropped it: nothing is left to navigate
+    if (generation != view.generation_) return;  // the listener loaded or stopped it itself
+    ++view.generation_;
+    view.startLoad(url);
+  });
+}
+
+}  // namespace rt
