@@ -12,6 +12,7 @@
 #include "rt/sdl/Window.h"
 #include "rt/links/LinkOpener.h"
 #include "rt/native/Registry.h"
+#include "rt/net/Http.h"
 #include "rt/sound/Sound.h"
 #include "rt/store/LocalStore.h"
 #include "rt/text/Fonts.h"
@@ -54,6 +55,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
 
   loop_ = std::make_unique<Loop>(options_.clock);
   stores_ = std::make_unique<LocalStores>(dataDirectory_);
+  http_ = std::make_unique<Http>(*loop_, options_.httpTransport ? options_.httpTransport() : nullptr);
   sound_ = options_.audio ? createSdlSound() : createNullSound();
   loop_->addSource(sound_.get());
   native_ = std::make_unique<native::Registry>();
@@ -98,6 +100,7 @@ Runtime::~Runtime() {
   sound_.reset();
   native_.reset();
   linkOpener_.reset();
+  http_.reset();
   stores_.reset();
   clips_.reset();
   fades_.reset();

@@ -24,6 +24,8 @@ class Fades;
 class ClipTicker;
 class Sound;
 class LinkOpener;
+class Http;
+class HttpTransport;
 namespace native { class Registry; }
 namespace sdl { class Window; }
 
@@ -40,6 +42,8 @@ struct RuntimeOptions {
   std::filesystem::path dataDirectory;
   // Open the sound device (the program does); tests and the harness stay silent with the null device.
   bool audio = false;
+  // Builds the HTTP transport (tests pass a fake); null: libcurl.
+  std::function<std::unique_ptr<HttpTransport>()> httpTransport;
   // Skip drawing frames entirely (logic-only tests); rendering on demand still works.
   bool renderFrames = true;
 };
@@ -67,6 +71,7 @@ public:
   const std::filesystem::path& dataDirectory() const { return dataDirectory_; }
   // Named local stores, kept in the data directory.
   LocalStores& stores() { return *stores_; }
+  Http& http() { return *http_; }
   Sound& sound() { return *sound_; }
   // Replaces the sound device (tests put a recording one in); playbacks of the old one stop.
   void setSound(std::unique_ptr<Sound> sound);
@@ -107,6 +112,7 @@ private:
   std::filesystem::path dataDirectory_;
   std::unique_ptr<Loop> loop_;
   std::unique_ptr<LocalStores> stores_;
+  std::unique_ptr<Http> http_;
   std::unique_ptr<Sound> sound_;
   std::unique_ptr<native::Registry> native_;
   std::unique_ptr<LinkOpener> linkOpener_;
