@@ -5,6 +5,7 @@
 #include "rt/anim/ClipTicker.h"
 #include "rt/anim/Fades.h"
 #include "rt/anim/Tweens.h"
+#include "rt/bundle/BundleLoader.h"
 #include "rt/core/Error.h"
 #include "rt/display/Container.h"
 #include "rt/display/Stage.h"
@@ -63,6 +64,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   linkOpener_ = std::make_unique<XdgOpenLinkOpener>();
   addPurgeHook([this](Domain& domain) { sound_->stopChannelsOf(domain); });
   fonts_ = std::make_unique<Fonts>((dataDirectory_ / "fonts").string());
+  bundles_ = std::make_unique<BundleLoader>(*loop_, *fonts_);
   int w = options_.viewportWidth, h = options_.viewportHeight;
   if (w <= 0 || h <= 0) {
     logWarning("runtime", "stage size " + std::to_string(w) + "x" + std::to_string(h) + " is empty; using 1x1");
@@ -94,6 +96,7 @@ Runtime::~Runtime() {
   window_.reset();
   renderer_.reset();
   stage_.reset();
+  bundles_.reset();
   fonts_.reset();
   loop_->removeSource(sound_.get());
   loop_->removeSource(native_.get());

@@ -119,7 +119,8 @@ bool Fonts::registerFile(const std::string& path, const std::string& family) {
     logWarning("fonts", "cannot register font file " + path);
     return false;
   }
-  if (!family.empty() && !ownFamily.empty()) {
+  // A face registered under its own family needs no alias, but pango must still see the new file.
+  if (!family.empty() && !ownFamily.empty() && lower(family) != lower(ownFamily)) {
     alias(family, ownFamily);
   } else {
     applyConfig();

@@ -26,6 +26,7 @@ class Sound;
 class LinkOpener;
 class Http;
 class HttpTransport;
+class BundleLoader;
 namespace native { class Registry; }
 namespace sdl { class Window; }
 
@@ -72,6 +73,8 @@ public:
   // Named local stores, kept in the data directory.
   LocalStores& stores() { return *stores_; }
   Http& http() { return *http_; }
+  // Art-only bundles (zip + manifest + scene), loaded through the loop.
+  BundleLoader& bundles() { return *bundles_; }
   Sound& sound() { return *sound_; }
   // Replaces the sound device (tests put a recording one in); playbacks of the old one stop.
   void setSound(std::unique_ptr<Sound> sound);
@@ -113,6 +116,7 @@ private:
   std::unique_ptr<Loop> loop_;
   std::unique_ptr<LocalStores> stores_;
   std::unique_ptr<Http> http_;
+  std::unique_ptr<BundleLoader> bundles_;
   std::unique_ptr<Sound> sound_;
   std::unique_ptr<native::Registry> native_;
   std::unique_ptr<LinkOpener> linkOpener_;
