@@ -388,4 +388,45 @@ TEST(Render, BitmapsShowTheirPixelsAtTheirPlace) {
   EXPECT_EQ(d.frame.rgb(50 + 17, 20 + 2), 0x0000FFu);
 }
 
+
+TEST(Render, ObjectsLargerThanARasterStillShowTheirVisiblePart) {
+  for (bool caching : {true, false}) {
+    SCOPED_TRACE(caching ? "cached" : "vectors");
+    Harness h(200, 100);
+    h.runtime().renderer().setCaching(caching);
+    // A scrolled strip: 6000 pixels wide, only its right end on screen.
+    auto strip = rect(-5900, 0, 6000, 40, 0xFF0000);
+    h.stage().addChild(strip);
+    auto fading = rt::make<Sprite>();  // the same as one translucent layer
+    fading->addChild(rect(0, 0, 6000, 40, 0x0000FF));
+    fading->setPosition(-5900, 50);
+    fading->setAlpha(0.5);
+    h.stage().addChild(fading);
+    Drawn d(h);
+    EXPECT_EQ(d.frame.rgb(50, 20), 0xFF0000u);
+    EXPECT_EQ(d.frame.rgb(150, 20), 0xFFFFFFu);
+    EXPECT_NEAR(d.frame.channel(50, 70, 0), 255, 2);
+    EXPECT_NEAR(d.frame.channel(50, 70, 16), 128, 2);
+  }
+}
+
+TEST(Render, AShadowedChildOfATranslucentGroupKeepsItsShadowPastTheGroupsEdge) {
+  Harness h(200, 200);
+  auto panel = rt::make<Sprite>();
+  auto button = rect(0, 0, 60, 60, 0x3366FF);
+  rt::DropShadowFilter shadow;
+  shadow.distance = 12;
+  shadow.blurX = shadow.blurY = 2;
+  button->setFilters({shadow});
+  panel->addChild(button);
+  panel->setPosition(50, 50);
+  h.stage().addChild(panel);
+  Frame opaque(h.runtime().renderNow());
+  EXPECT_LT(opaque.brightness(115, 115), 3 * 255 - 300);  // the shadow falls outside the panel's bounds
+
+  panel->setAlpha(0.5);
+  Drawn d(h);
+  EXPECT_LT(d.frame.brightness(115, 115), 3 * 255 - 150);
+}
+
 }  // namespace

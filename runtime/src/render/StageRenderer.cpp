@@ -89,7 +89,18 @@ struct Raster {
   int x = 0, y = 0;
 };
 
-Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa);
+Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa,
+                 const Rect* clip = nullptr);
+
+// How far the filters in a subtree can paint outside its bounds, in device pixels: a shadowed child
+// near the edge of a group casts past the group's own bounds.
+double subtreeFilterExtent(const DisplayObject& o, double filterScale) {
+  double inner = 0;
+  if (auto* c = dynamic_cast<const Container*>(&o))
+    for (const auto& child : c->children())
+      if (child->visible()) inner = std::max(inner, subtreeFilterExtent(*child, filterScale));
+  return (o.filters().empty() ? 0 : filterExtent(o.filters(), filterScale)) + inner;
+}
 
 // Draws an object (and, when asked, its subtree) on cr, whose matrix is the device space.
 void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha, bool subtree, double filterScale,
@@ -116,7 +127,11 @@ void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha
       if (!child->visible() || child->alpha() <= 0) continue;
       Matrix cm = m * child->localMatrix();
       if (!child->filters().empty()) {
-        Raster r = rasterise(*child, cm, true, filterScale, aa);
+        // Only what can reach this surface is rasterised (the child may be far larger).
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        Rect visible = Rect{x1, y1, x2 - x1, y2 - y1}.inflated(subtreeFilterExtent(*child, filterScale));
+        Raster r = rasterise(*child, cm, true, filterScale, aa, &visible);
         if (r.surface) {
           cairo_set_source_surface(cr, r.surface, r.x, r.y);
           cairo_paint_with_alpha(cr, alpha * child->alpha());
@@ -131,7 +146,8 @@ void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha
 
 constexpr int MAX_RASTER = 4096;
 
-Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa) {
+Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa,
+                 const Rect* clip) {
   if (!drawable(m)) return {};
   Rect local = subtree ? o.localBounds() : o.DisplayObject::localBounds();
   if (!subtree) {
@@ -143,8 +159,9 @@ Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double f
     }
   }
   Rect r = m.apply(local);
-  double pad = 2 + (subtree ? filterExtent(o.filters(), filterScale) : 0);
+  double pad = 2 + (subtree ? subtreeFilterExtent(o, filterScale) : 0);
   r = r.inflated(pad);
+  if (clip) r = r.intersected(*clip);
   if (r.empty()) return {};
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   int w = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.right())) - x0);
@@ -217,7 +234,7 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
     std::uint64_t state = subtreeState(o);
     mixMatrix(state, m);
     mix(state, bitsOf(a));
-    Rect rect = m.apply(o.localBounds()).inflated(3 + filterExtent(o.filters(), filterScale_));
+    Rect rect = m.apply(o.localBounds()).inflated(3 + subtreeFilterExtent(o, filterScale_));
     out.push_back({o.serial(), &o, m, a, rect, state, true});
     return;
   }
@@ -243,9 +260,13 @@ void StageRenderer::paint(void* crv, Item& item) {
     }
   }
   auto aa = antialiasFor(o.stage() ? o.stage()->quality() : StageQuality::High);
-  if (!caching_) {
+  // A raster is capped in size: what is larger is drawn from its vectors, and only where it shows.
+  bool oversized = item.deviceRect.width > MAX_RASTER || item.deviceRect.height > MAX_RASTER;
+  if (!caching_ || oversized) {
     if (item.group) {
-      Raster r = rasterise(o, item.matrix, true, filterScale_, aa);
+      Rect frame{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+      Rect visible = frame.inflated(subtreeFilterExtent(o, filterScale_));
+      Raster r = rasterise(o, item.matrix, true, filterScale_, aa, &visible);
       if (!r.surface) return;
       cairo_set_source_surface(cr, r.surface, r.x, r.y);
       cairo_paint_with_alpha(cr, item.alpha);
