@@ -195,6 +195,20 @@ TEST(HitTest, OverAndOutFollowObjectsMovingUnderAStillPointer) {
   EXPECT_EQ(log.take(), (Log{"lower mouseOver"}));
 }
 
+TEST(HitTest, NothingIsUnderThePointerBeforeThePointerHasBeenSeen) {
+  PointerLog log;
+  Harness h;
+  auto corner = diamondTile("corner", 0, 0);
+  corner->graphics().beginFill(0xFFFFFF);
+  corner->graphics().drawRect(0, 0, 20, 20);
+  h.stage().addChild(corner);
+  log.watch(*corner);
+  h.advanceFrames(3);
+  EXPECT_EQ(log.take(), Log{});
+  h.moveTo(10, 10);
+  EXPECT_EQ(log.take(), (Log{"corner mouseOver"}));
+}
+
 TEST(HitTest, PointerEventsCarryStageCoordinatesAndTheOtherSideOfOverOut) {
   Harness h;
   Board b(h);

@@ -75,8 +75,9 @@ void Stage::processInput() {
   auto pending = std::move(input_);
   input_.clear();
   for (const auto& e : pending) handleInput(e);
-  // Objects move under a resting pointer too: over/out follow what is under it now.
-  pointerMovedTo(mouseX_, mouseY_);
+  // Objects move under a resting pointer too: over/out follow what is under it now. Until the pointer
+  // has shown up there is nothing under it (its position is only a default).
+  if (pointerSeen_) pointerMovedTo(mouseX_, mouseY_);
 }
 
 std::shared_ptr<DisplayObject> Stage::objectUnder(double stageX, double stageY) {
@@ -98,6 +99,7 @@ void Stage::dispatchPointer(const std::shared_ptr<DisplayObject>& target, const 
 }
 
 void Stage::pointerMovedTo(double sx, double sy) {
+  pointerSeen_ = true;
   mouseX_ = sx, mouseY_ = sy;
   auto now = objectUnder(sx, sy);
   auto before = over_.lock();

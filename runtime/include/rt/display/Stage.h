@@ -106,6 +106,7 @@ private:
   StageQuality quality_ = StageQuality::High;
   std::uint32_t backgroundColor_ = 0xFFFFFF;
   double mouseX_ = 0, mouseY_ = 0;
+  bool pointerSeen_ = false;
   bool pointerVisible_ = true;
   bool handCursor_ = false;
   std::weak_ptr<DisplayObject> over_;
