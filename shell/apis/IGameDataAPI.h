@@ -1,0 +1,34 @@
+#pragma once
+// The statistics client as the shell's parts call it (init once at start-up, then numbered stats).
+// One per run, held by ShellServices; loop thread only. The null client sends nothing.
+#include <string>
+
+namespace shell {
+
+class IGameDataAPI {
+public:
+  // Stat codes the shell sends.
+  static constexpr int STAT_APP_STARTED = 1;
+  static constexpr int STAT_MOREGAMES_OPEN = 3;
+  static constexpr int STAT_ADVERT_FOLLOW = 5;
+  static constexpr int STAT_HANDLE_URL = 6;
+  static constexpr int STAT_OPEN_APP_PURCHASE_PAGE = 7;
+  static constexpr int STAT_GAME_PLAY = 8;
+  static constexpr int STAT_ADVERT_VIEW = 9;
+  static constexpr int STAT_COMBOGAME_LOAD = 31;
+  static constexpr int STAT_COMBOGAME_UNLOAD = 32;
+  static constexpr int STAT_DEVICE_IDENTIFIER = 36;
+
+  virtual ~IGameDataAPI() = default;
+  virtual void init(const std::string& gameId, const std::string& deviceId, const std::string& context,
+                    bool comboGame) = 0;
+  virtual void logStat(int stat, const std::string& data = "") = 0;
+};
+
+class NullGameDataAPI : public IGameDataAPI {
+public:
+  void init(const std::string&, const std::string&, const std::string&, bool) override {}
+  void logStat(int, const std::string&) override {}
+};
+
+}  // namespace shell

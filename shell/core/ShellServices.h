@@ -1,0 +1,49 @@
+#pragma once
+// The services the shell's start-up and parts reach that other parts of the system implement: one
+// slot per service, each a null implementation until the real one is installed. Main installs the
+// run's set before start-up; tests install recording ones and reset afterwards. Loop thread only.
+#include <memory>
+
+#include "apis/IDeviceStore.h"
+#include "apis/IGameDataAPI.h"
+#include "bridges/appebee/IAppebeeExtension.h"
+#include "bridges/pocketchange/IPocketChange.h"
+#include "bridges/qvnotifyservice/INotifyPolling.h"
+#include "bridges/referral/IReferralExtension.h"
+#include "bridges/xido/IXido.h"
+#include "core/Device.h"
+#include "core/OutsideSdks.h"
+#include "qvgamewrapper/IAppController.h"
+#include "qvgamewrapper/ICrossPromotion.h"
+#include "qvgamewrapper/adservices/IAdAdapterFactory.h"
+#include "qvgamewrapper/gameservices/IGameServiceFactory.h"
+#include "qvgamewrapper/overlays/IOverlayManager.h"
+
+namespace shell {
+
+struct ShellServices {
+  std::shared_ptr<IGameDataAPI> gameData;
+  std::shared_ptr<IDeviceStoreService> deviceStore;
+  std::shared_ptr<IXido> xido;
+  std::shared_ptr<IReferralExtension> referral;
+  std::shared_ptr<IOverlayManager> overlays;
+  std::shared_ptr<ICrossPromotion> crossPromotion;
+  std::shared_ptr<IAdAdapterFactory> adAdapters;
+  std::shared_ptr<IGameServiceFactory> gameServices;
+  std::shared_ptr<IControllerFactory> controllers;
+  std::shared_ptr<INotifyPolling> notifications;
+  std::shared_ptr<IPocketChange> pocketChange;
+  std::shared_ptr<IAppebeeExtension> appebee;
+  std::shared_ptr<IOutsideSdks> sdks;
+  std::shared_ptr<IDevice> device;
+
+  // Every empty slot gets its null implementation.
+  void fillWithNulls();
+
+  // The installed set; all nulls until install().
+  static ShellServices& current();
+  static void install(ShellServices services);
+  static void reset();
+};
+
+}  // namespace shell

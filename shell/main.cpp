@@ -1,0 +1,161 @@
+// The launched program: builds the runtime (a window, or headless) with the desktop's native
+// extensions, puts the shell's entry object on the stage and runs the loop.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/AppFiles.h"
+#include "core/Device.h"
+#include "core/ShellServices.h"
+#include "qvgamewrapper/QVGameWrapper.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
+#include "rt/loop/Clock.h"
+#include "rt/native/DesktopExtensions.h"
+#include "rt/native/Registry.h"
+#include "rt/sdl/Window.h"
+
+namespace {
+
+constexpr const char* PACKAGED_DESCRIPTOR = "application.xml";
+constexpr const char* INSTALLED_PACKAGES_FILE = "installed-packages.txt";
+constexpr int AUTHORED_WIDTH = 1024;
+constexpr int AUTHORED_HEIGHT = 600;
+
+const char* const USAGE =
+    "Usage: lumvar [options]\n"
+    "Starts the Lumvar app shell with its application descriptor.\n"
+    "\n"
+    "Options:\n"
+    "  --descriptor PATH  read the application descriptor from PATH instead of the packaged\n"
+    "                     data/application.xml beside the program\n"
+    "  --headless         run without a window (no display needed)\n"
+    "  --frames N         stop after N frames; a headless run then goes on simulated time, as fast\n"
+    "                     as frames can be made\n"
+    "  --help             show this text and exit\n";
+
+struct Options {
+  std::optional<std::filesystem::path> descriptor;
+  bool headless = false;
+  std::optional<long long> frames;
+  bool help = false;
+};
+
+// Fills options; on a mistake writes it to stderr and returns false.
+bool parseArguments(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "lumvar: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--descriptor") {
+      const char* path = value("--descriptor");
+      if (!path) return false;
+      options.descriptor = path;
+    } else if (arg == "--frames") {
+      const char* text = value("--frames");
+      if (!text) return false;
+      long long n = 0;
+      auto [end, ec] = std::from_chars(text, text + std::strlen(text), n);
+      if (ec != std::errc() || *end != '\0' || n <= 0) {
+        std::fprintf(stderr, "lumvar: --frames needs a whole number above 0, not \"%s\"\n", text);
+        return false;
+      }
+      options.frames = n;
+    } else {
+      std::fprintf(stderr, "lumvar: unknown option \"%s\"\n", arg.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+shell::ApplicationDescriptor findDescriptor(const Options& options) {
+  const std::filesystem::path path =
+      options.descriptor ? *options.descriptor : shell::AppFiles::resolve(PACKAGED_DESCRIPTOR);
+  shell::ApplicationDescriptor descriptor;
+  auto read = shell::AppFiles::readText(path);
+  descriptor.text = read.text;
+  descriptor.source = read.text ? path.string() : path.string() + ": " + read.error;
+  return descriptor;
+}
+
+int run(const Options& options) {
+  rt::RuntimeOptions runtimeOptions;
+  runtimeOptions.viewportWidth = AUTHORED_WIDTH;
+  runtimeOptions.viewportHeight = AUTHORED_HEIGHT;
+  runtimeOptions.window = !options.headless;
+  runtimeOptions.audio = !options.headless;
+  runtimeOptions.applicationId = "com.quorvel.lumvar";
+  // Nobody watches a bounded headless run: it need not wait for the wall clock.
+  if (options.headless && options.frames) runtimeOptions.clock = std::make_shared<rt::ManualClock>();
+  rt::Runtime runtime(runtimeOptions);
+  rt::Stage& stage = runtime.stage();
+  stage.setContentSize(AUTHORED_WIDTH, AUTHORED_HEIGHT);
+  stage.setScaleMode(rt::ScaleMode::ShowAll);
+
+  rt::native::DesktopExtensionOptions desktop;
+  if (std::error_code ec; std::filesystem::is_regular_file(shell::AppFiles::resolve(INSTALLED_PACKAGES_FILE), ec))
+    desktop.installedPackagesFile = shell::AppFiles::resolve(INSTALLED_PACKAGES_FILE);
+  desktop.mousePosition = [&stage] { return std::pair<double, double>(stage.mouseX(), stage.mouseY()); };
+  rt::native::registerDesktopExtensions(runtime.native(), desktop);
+
+  shell::ShellServices services;
+  services.device = std::make_shared<shell::DesktopDevice>();
+  shell::ShellServices::install(std::move(services));
+
+  if (options.frames) {
+    const auto limit = static_cast<std::uint64_t>(*options.frames);
+    runtime.loop().addFrameHandler(rt::FramePhase::Render, [&runtime, limit] {
+      if (runtime.loop().frameCount() >= limit) runtime.loop().stop();
+    });
+  }
+
+  auto wrapper = rt::make<shell::QVGameWrapper>(findDescriptor(options));
+  stage.addChild(wrapper);
+  runtime.loop().run();
+
+  stage.removeChild(wrapper);
+  wrapper.reset();
+  shell::QVGameWrapper::resetStatics();
+  shell::ShellServices::reset();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseArguments(argc, argv, options)) {
+    std::fputs(USAGE, stderr);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (!options.headless && !rt::sdl::Window::displayAvailable()) {
+    std::fputs("lumvar: no display is available; run \"lumvar --headless\" to start without a window\n", stderr);
+    return 1;
+  }
+  try {
+    return run(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumvar: %s\n", e.what());
+    if (!options.headless) std::fputs("lumvar: run \"lumvar --headless\" to start without a window\n", stderr);
+    return 1;
+  }
+}
