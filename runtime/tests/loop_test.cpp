@@ -194,6 +194,15 @@ TEST(Loop, AStallGivesOneFrameAndOneIntervalCallNotABurst) {
   EXPECT_LE(loop.frameCount(), frames + 5);
 }
 
+TEST(Loop, AdvancingFramesStopsWhenACallbackTurnsFramesOff) {
+  Harness h;
+  h.loop().setTimeout(50, [&] { h.loop().setFramesEnabled(false); });
+  EXPECT_THROW(h.advanceFrames(10), rt::Error);  // rather than waiting forever for a frame
+  EXPECT_LE(h.loop().frameCount(), 2u);
+  h.loop().setFramesEnabled(true);
+  h.advanceFrames(1);
+}
+
 TEST(Loop, ReenteringTheLoopFromACallbackIsRefusedAndTheLoopGoesOn) {
   Harness h;
   auto& loop = h.loop();

@@ -262,7 +262,11 @@ void Loop::advanceFrames(int count) {
   if (!framesEnabled_) throw Error("advanceFrames with frames disabled");
   for (int i = 0; i < count; ++i) {
     std::uint64_t target = frameCount_ + 1;
-    while (frameCount_ < target) advanceTo(std::max(nowMs(), nextFrameMs_));
+    while (frameCount_ < target) {
+      // A callback may turn frames off on the way; waiting for a frame would then never end.
+      if (!framesEnabled_) throw Error("advanceFrames: frames were turned off");
+      advanceTo(std::max(nowMs(), nextFrameMs_));
+    }
   }
 }
 
