@@ -1,5 +1,7 @@
 #include "rt/core/Domain.h"
 
+#include <algorithm>
+
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -18,6 +20,23 @@ Domain::Domain(std::string name, std::shared_ptr<Domain> parent)
     : name_(std::move(name)), id_(nextDomainId++), parent_(std::move(parent)) {}
 
 Domain::~Domain() = default;
+
+DomainBound::~DomainBound() = default;
+
+void Domain::bind(const std::shared_ptr<DomainBound>& holder) {
+  if (bound_.size() >= boundPruneAt_) {
+    std::erase_if(bound_, [](const std::weak_ptr<DomainBound>& weak) { return weak.expired(); });
+    boundPruneAt_ = std::max<std::size_t>(64, bound_.size() * 2);
+  }
+  bound_.push_back(holder);
+}
+
+void Domain::releaseBound() {
+  auto bound = std::move(bound_);
+  bound_.clear();
+  for (auto& weak : bound)
+    if (auto holder = weak.lock()) holder->releaseDomain(*this);
+}
 
 void Domain::kill() { alive_ = false; }
 
@@ -57,6 +76,44 @@ DomainTag::DomainTag() {
   auto domain = currentDomain();
   domain_ = domain;
   tagged_ = domain != nullptr;
+  if (domain) ++domain->tagCount_;
+}
+
+DomainTag::DomainTag(const std::shared_ptr<Domain>& domain) : domain_(domain), tagged_(domain != nullptr) {
+  if (domain) ++domain->tagCount_;
+}
+
+DomainTag::DomainTag(const DomainTag& other) : domain_(other.domain_), tagged_(other.tagged_) { retain(); }
+
+DomainTag::DomainTag(DomainTag&& other) noexcept
+    : domain_(std::move(other.domain_)), tagged_(other.tagged_) {}
+
+DomainTag& DomainTag::operator=(const DomainTag& other) {
+  if (this == &other) return *this;
+  drop();
+  domain_ = other.domain_;
+  tagged_ = other.tagged_;
+  retain();
+  return *this;
+}
+
+DomainTag& DomainTag::operator=(DomainTag&& other) noexcept {
+  if (this == &other) return *this;
+  drop();
+  domain_ = std::move(other.domain_);
+  tagged_ = other.tagged_;
+  return *this;
+}
+
+DomainTag::~DomainTag() { drop(); }
+
+void DomainTag::retain() {
+  if (auto domain = domain_.lock()) ++domain->tagCount_;
+}
+
+void DomainTag::drop() {
+  if (auto domain = domain_.lock()) --domain->tagCount_;
+  domain_.reset();
 }
 
 void DomainTag::reportUntagged(const std::exception_ptr& error) {

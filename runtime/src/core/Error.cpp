@@ -12,6 +12,8 @@ namespace rt {
 Error::Error(const std::string& message, int errorId)
     : std::runtime_error(message), errorId_(errorId), stackTrace_(captureStackTrace(2)) {}
 
+Error::~Error() = default;
+
 std::string captureStackTrace(int skipFrames) {
   void* frames[48];
   int count = backtrace(frames, 48);

@@ -15,6 +15,8 @@ std::uint64_t nextSerial = 1;
 
 DisplayObject::DisplayObject() : serial_(nextSerial++) {}
 
+std::shared_ptr<DisplayObject> adoptDisplayObject(DisplayObject* object) { return std::shared_ptr<DisplayObject>(object); }
+
 DisplayObject::~DisplayObject() {
   if (hasEventListener(events::ENTER_FRAME))
     if (Runtime* runtime = Runtime::currentOrNull()) runtime->unregisterEnterFrame(this);

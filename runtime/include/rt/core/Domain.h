@@ -8,8 +8,20 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rt {
+
+class Domain;
+
+// Something that holds functions made by a domain's code on behalf of others (a callback handed to
+// the host, a member of a script object). Before the domain's module is unmapped the holder is told
+// to drop them, so that nothing of the module's code is destroyed or called after that point.
+class DomainBound {
+public:
+  virtual ~DomainBound();
+  virtual void releaseDomain(const Domain& domain) = 0;
+};
 
 class Domain : public std::enable_shared_from_this<Domain> {
 public:
@@ -30,7 +42,15 @@ public:
   void setErrorSink(ErrorSink sink) { errorSink_ = std::move(sink); }
   void reportError(const std::exception_ptr& error);
 
+  // How many tags (registrations, display objects, callbacks) still name this domain. A module's code
+  // may be unmapped only at zero: each of them may yet call into, or be destroyed by, that code.
+  std::size_t tagCount() const { return tagCount_; }
+  // Holders of functions made by this domain register here; releaseBound() makes each drop them.
+  void bind(const std::shared_ptr<DomainBound>& holder);
+  void releaseBound();
+
 private:
+  friend class DomainTag;
   Domain(std::string name, std::shared_ptr<Domain> parent);
 
   std::string name_;
@@ -38,6 +58,9 @@ private:
   std::shared_ptr<Domain> parent_;
   bool alive_ = true;
   ErrorSink errorSink_;
+  std::size_t tagCount_ = 0;
+  std::vector<std::weak_ptr<DomainBound>> bound_;
+  std::size_t boundPruneAt_ = 64;
 };
 
 // The domain whose code is running now: the runtime's system domain unless a scope says otherwise.
@@ -60,7 +83,13 @@ private:
 class DomainTag {
 public:
   DomainTag();  // the current domain; untagged when no runtime exists
-  explicit DomainTag(const std::shared_ptr<Domain>& domain) : domain_(domain), tagged_(domain != nullptr) {}
+  explicit DomainTag(const std::shared_ptr<Domain>& domain);
+  // Copies count towards the domain's tagCount(); a moved-from tag no longer names it.
+  DomainTag(const DomainTag& other);
+  DomainTag(DomainTag&& other) noexcept;
+  DomainTag& operator=(const DomainTag& other);
+  DomainTag& operator=(DomainTag&& other) noexcept;
+  ~DomainTag();
 
   bool alive() const;
   std::shared_ptr<Domain> domain() const { return domain_.lock(); }
@@ -94,6 +123,8 @@ private:
     }
   }
   static void reportUntagged(const std::exception_ptr& error);
+  void retain();
+  void drop();
 
   std::weak_ptr<Domain> domain_;
   bool tagged_ = false;

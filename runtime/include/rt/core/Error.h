@@ -8,6 +8,9 @@ namespace rt {
 class Error : public std::runtime_error {
 public:
   explicit Error(const std::string& message, int errorId = 0);
+  // Out of line so that the vtable, type info and destructor live in the runtime: an error thrown by a
+  // code module may be held (as an exception_ptr) after that module is unmapped.
+  ~Error() override;
 
   int errorId() const { return errorId_; }
   // Symbolised frames at construction, one per line.

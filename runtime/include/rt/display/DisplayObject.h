@@ -121,10 +121,16 @@ private:
   std::unique_ptr<RenderCache> renderCache_;
 };
 
+// Takes ownership of a new display object. Defined in the runtime so that the shared_ptr's control
+// block is the runtime's: a weak reference that outlives an unloaded code module must not call into
+// the module's unmapped code when it lets go.
+std::shared_ptr<DisplayObject> adoptDisplayObject(DisplayObject* object);
+
 // Makes a display object of type T held by shared_ptr (display objects are never on the stack).
+// Code modules must make theirs this way, never with std::make_shared.
 template <class T, class... Args>
 std::shared_ptr<T> make(Args&&... args) {
-  return std::make_shared<T>(std::forward<Args>(args)...);
+  return std::static_pointer_cast<T>(adoptDisplayObject(new T(std::forward<Args>(args)...)));
 }
 
 }  // namespace rt

@@ -1,0 +1,305 @@
+#include "rt/module/ModuleLoader.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "ModuleImage.h"
+#include "rt/core/Error.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Container.h"
+
+namespace rt {
+
+namespace {
+
+constexpr const char* LOG_TAG = "module";
+// memfd names are limited to 249 bytes; the rest of the source name is of no use in /proc/self/maps.
+constexpr std::size_t MEMFD_NAME_SOURCE_CHARS = 160;
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "is a directory";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes;
+  in.seekg(0, std::ios::end);
+  auto size = in.tellg();
+  if (size > 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  if (in.bad() || (size > 0 && in.gcount() != static_cast<std::streamsize>(bytes.size()))) {
+    error = "read failed";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// A sealed in-memory copy of the bytes: nothing can change the code once it is mapped, and every load
+// is a distinct file, so the dynamic linker maps each one separately with its own statics.
+int sealedMemfd(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  int fd = memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) {
+    error = std::string("memfd_create: ") + std::strerror(errno);
+    return -1;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = std::string("writing the memory file: ") + std::strerror(errno);
+      ::close(fd);
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    error = std::string("sealing the memory file: ") + std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The dynamic linker maps segments without checking that the file holds them; a truncated module
+// would load and then fault on its first touch of a missing page. Anything not a 64-bit ELF file is
+// left to dlopen, whose error text says what it is. Empty when the sizes hold.
+std::string elfTruncation(const std::vector<std::uint8_t>& bytes) {
+  const std::size_t size = bytes.size();
+  if (size < SELFMAG || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) return {};
+  if (size < EI_NIDENT || bytes[EI_CLASS] != ELFCLASS64) return {};
+  auto truncated = [&](std::uint64_t needed) {
+    return "truncated: the file has " + std::to_string(size) + " bytes, its headers need " + std::to_string(needed);
+  };
+  if (size < sizeof(Elf64_Ehdr)) return truncated(sizeof(Elf64_Ehdr));
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  std::uint64_t tables = std::max<std::uint64_t>(
+      header.e_phoff + std::uint64_t(header.e_phnum) * header.e_phentsize,
+      header.e_shoff ? header.e_shoff + std::uint64_t(header.e_shnum) * header.e_shentsize : 0);
+  if (tables > size) return truncated(tables);
+  if (header.e_phentsize < sizeof(Elf64_Phdr)) return {};
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    std::memcpy(&segment, bytes.data() + header.e_phoff + std::uint64_t(i) * header.e_phentsize, sizeof segment);
+    if (segment.p_type == PT_NULL) continue;
+    if (segment.p_offset + segment.p_filesz > size) return truncated(segment.p_offset + segment.p_filesz);
+  }
+  return {};
+}
+
+// dlsym on a local handle also searches the module's dependencies; an entry point counts only when
+// the module itself defines it.
+void* ownSymbol(void* handle, const std::string& path, const char* name) {
+  void* symbol = dlsym(handle, name);
+  if (!symbol) return nullptr;
+  Dl_info info{};
+  if (!dladdr(symbol, &info) || !info.dli_fname || path != info.dli_fname) return nullptr;
+  return symbol;
+}
+
+}  // namespace
+
+struct ModuleLoader::Pending {
+  ModuleLoader* owner;
+  bool cancelled = false;
+  std::string sourceName;
+  std::optional<std::filesystem::path> path;
+  std::vector<std::uint8_t> bytes;
+  Options options;
+  // The domain that asked for the load: the module's error sink runs in it.
+  DomainTag caller{};
+};
+
+ModuleLoader::ModuleLoader(Runtime& runtime) : runtime_(runtime) {}
+
+ModuleLoader::~ModuleLoader() { unload(); }
+
+void ModuleLoader::onLoaded(LoadedHandler handler) {
+  onLoaded_ = std::move(handler);
+  onLoadedTag_ = DomainTag();
+}
+
+void ModuleLoader::onError(ErrorHandler handler) {
+  onError_ = std::move(handler);
+  onErrorTag_ = DomainTag();
+}
+
+void ModuleLoader::load(const std::filesystem::path& path, Options options) {
+  auto pending = std::make_shared<Pending>(Pending{this, false, path.filename().string(), path, {}, std::move(options)});
+  start(std::move(pending));
+}
+
+void ModuleLoader::loadBytes(std::vector<std::uint8_t> bytes, std::string sourceName, Options options) {
+  auto pending = std::make_shared<Pending>(
+      Pending{this, false, std::move(sourceName), std::nullopt, std::move(bytes), std::move(options)});
+  start(std::move(pending));
+}
+
+void ModuleLoader::start(std::shared_ptr<Pending> pending) {
+  unload();
+  pending_ = pending;
+  DomainScope scope(runtime_.systemDomain());
+  runtime_.loop().post([pending = std::move(pending)] { run(pending); });
+}
+
+void ModuleLoader::unload() {
+  if (pending_) {
+    pending_->cancelled = true;
+    pending_->owner = nullptr;
+    pending_.reset();
+  }
+  if (auto module = std::move(module_)) module->unload();
+}
+
+void ModuleLoader::fail(const std::shared_ptr<Pending>& pending, ModuleLoadError error) {
+  ModuleLoader* owner = pending->owner;
+  pending->cancelled = true;
+  pending->owner = nullptr;
+  if (!owner) return;
+  owner->pending_.reset();
+  // Copied: the handler may destroy the loader.
+  auto handler = owner->onError_;
+  auto tag = owner->onErrorTag_;
+  if (!handler) {
+    logError(LOG_TAG, error.text);
+    return;
+  }
+  tag.invoke([&] { handler(error); });
+}
+
+void ModuleLoader::run(const std::shared_ptr<Pending>& pending) {
+  if (pending->cancelled) return;
+  const std::string prefix = "module " + pending->sourceName + ": ";
+  using Kind = ModuleLoadError::Kind;
+
+  if (pending->path) {
+    std::string why;
+    auto bytes = readFile(*pending->path, why);
+    if (!bytes) return fail(pending, {Kind::Io, prefix + "cannot read " + pending->path->string() + ": " + why});
+    pending->bytes = std::move(*bytes);
+  }
+
+  Runtime& runtime = pending->owner->runtime_;
+  auto image = std::make_shared<Module::Image>();
+  image->state = Module::State::Closed;  // nothing to undo until something is mapped
+  image->sourceName = pending->sourceName;
+  image->name = pending->sourceName;
+  image->domain = Domain::create("module " + pending->sourceName, runtime.systemDomain());
+  {
+    // The sink's domain is the one that asked for the load.
+    DomainScope scope(pending->caller.domain());
+    image->setErrorSink(pending->options.errorSink);
+  }
+  if (std::string truncation = elfTruncation(pending->bytes); !truncation.empty())
+    return fail(pending, {Kind::Refused, prefix + truncation});
+  image->memfdName = "lumvar-module-" + std::to_string(image->domain->id()) + "-" +
+                     pending->sourceName.substr(0, MEMFD_NAME_SOURCE_CHARS);
+  std::string why;
+  image->fd = sealedMemfd(image->memfdName, pending->bytes, why);
+  pending->bytes = {};
+  if (image->fd < 0) return fail(pending, {Kind::Io, prefix + why});
+  image->path = "/proc/self/fd/" + std::to_string(image->fd);
+
+  {
+    // Static constructors run here, inside the module's domain.
+    DomainScope scope(image->domain);
+    image->handle = dlopen(image->path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  if (!image->handle) {
+    const char* text = dlerror();
+    image->domain->kill();
+    runtime.purgeDomain(*image->domain);
+    return fail(pending, {Kind::Refused, prefix + (text ? text : "dlopen failed")});
+  }
+  image->state = Module::State::Loaded;
+
+  // From here on a refusal unloads what was mapped (its static constructors may have registered
+  // things) through the normal unload steps.
+  auto refuse = [&](std::string text) {
+    image->unloadLogically();
+    fail(pending, {Kind::Refused, prefix + std::move(text)});
+  };
+  auto cancelledMeanwhile = [&] {
+    if (!pending->cancelled) return false;
+    image->unloadLogically();
+    return true;
+  };
+
+  auto info = reinterpret_cast<ModuleInfoFn>(ownSymbol(image->handle, image->path, "qv_module_info"));
+  auto createRoot = reinterpret_cast<ModuleCreateRootFn>(ownSymbol(image->handle, image->path, "qv_module_create_root"));
+  image->findClass = reinterpret_cast<ModuleFindClassFn>(ownSymbol(image->handle, image->path, "qv_module_find_class"));
+  image->teardown = reinterpret_cast<ModuleTeardownFn>(ownSymbol(image->handle, image->path, "qv_module_teardown"));
+  for (auto [present, name] : {std::pair{info != nullptr, "qv_module_info"},
+                               std::pair{createRoot != nullptr, "qv_module_create_root"},
+                               std::pair{image->findClass != nullptr, "qv_module_find_class"},
+                               std::pair{image->teardown != nullptr, "qv_module_teardown"}}) {
+    if (!present) return refuse(std::string("missing entry point ") + name);
+  }
+
+  QvModuleInfo moduleInfo{};
+  try {
+    DomainScope scope(image->domain);
+    info(&moduleInfo);
+  } catch (...) {
+    return refuse("qv_module_info failed: " + describeException(std::current_exception()));
+  }
+  if (cancelledMeanwhile()) return;
+  if (moduleInfo.abiVersion != MODULE_ABI_VERSION)
+    return refuse("ABI version " + std::to_string(moduleInfo.abiVersion) + ", runtime expects " +
+                  std::to_string(MODULE_ABI_VERSION));
+  if (moduleInfo.name && *moduleInfo.name) image->name = moduleInfo.name;
+  image->frameRate = moduleInfo.frameRate;
+  image->entered = true;
+
+  std::shared_ptr<DisplayObject> root;
+  try {
+    DomainScope scope(image->domain);
+    createRoot(&root);
+  } catch (...) {
+    return refuse("qv_module_create_root failed: " + describeException(std::current_exception()));
+  }
+  if (cancelledMeanwhile()) return;
+  if (!root) return refuse("qv_module_create_root made no root");
+  image->root = root;
+
+  if (pending->options.parent) {
+    try {
+      // The module places itself on the display from here (its added-to-stage handling).
+      DomainScope scope(image->domain);
+      pending->options.parent->addChild(root);
+    } catch (...) {
+      return refuse("placing its root failed: " + describeException(std::current_exception()));
+    }
+    if (cancelledMeanwhile()) return;
+  }
+
+  ModuleLoader* owner = pending->owner;
+  pending->cancelled = true;
+  pending->owner = nullptr;
+  owner->pending_.reset();
+  auto module = std::shared_ptr<Module>(new Module(image));
+  owner->module_ = module;
+  auto handler = owner->onLoaded_;
+  auto tag = owner->onLoadedTag_;
+  if (handler) tag.invoke([&] { handler(module); });
+}
+
+}  // namespace rt
