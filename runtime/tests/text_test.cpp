@@ -140,9 +140,13 @@ TEST(Text, AutoSizeFitsTheBoxToTheTextKeepingTheChosenEdge) {
     EXPECT_NEAR(f->fieldHeight(), f->textHeight() + 4, 0.01);
     EXPECT_GT(f->fieldHeight(), 20);
     double left = f->x(), right = f->x() + f->fieldWidth();
-    if (c.mode == rt::AutoSize::Left) EXPECT_DOUBLE_EQ(left, 100);
-    if (c.mode == rt::AutoSize::Center) EXPECT_NEAR((left + right) / 2, 250, 0.01);
-    if (c.mode == rt::AutoSize::Right) EXPECT_NEAR(right, 400, 0.01);
+    if (c.mode == rt::AutoSize::Left) {
+      EXPECT_DOUBLE_EQ(left, 100);
+    } else if (c.mode == rt::AutoSize::Center) {
+      EXPECT_NEAR((left + right) / 2, 250, 0.01);
+    } else {
+      EXPECT_NEAR(right, 400, 0.01);
+    }
   }
 }
 
