@@ -151,11 +151,8 @@ TEST(Display, LocalAndGlobalCoordinatesConvertBothWays) {
 }
 
 TEST(Display, AStageOfNoSizeBecomesOnePixelWithALogLine) {
-  ::testing::internal::CaptureStderr();
-  std::string output;
   {
     Harness h(0, 0);
-    output = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(h.stage().viewportWidth(), 1);
     EXPECT_EQ(h.stage().viewportHeight(), 1);
     EXPECT_EQ(h.stage().stageWidth(), 1);
@@ -165,9 +162,9 @@ TEST(Display, AStageOfNoSizeBecomesOnePixelWithALogLine) {
     h.stage().addChild(s);
     h.advanceFrames(3);
     EXPECT_NE(h.runtime().renderNow(), nullptr);
+    EXPECT_TRUE(h.logged("empty"));
+    EXPECT_TRUE(h.logged("1x1"));
   }
-  EXPECT_NE(output.find("empty"), std::string::npos) << output;
-  EXPECT_NE(output.find("1x1"), std::string::npos) << output;
 
   Harness h(1024, 600);
   h.stage().setViewportSize(0, -3);

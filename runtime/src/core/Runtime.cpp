@@ -44,7 +44,7 @@ Runtime& Runtime::current() {
 
 Runtime* Runtime::currentOrNull() { return currentRuntime; }
 
-Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink_(options_.logSink) {
   if (currentRuntime) throw Error("a runtime already exists");
   currentRuntime = this;
   systemDomain_ = Domain::create("system");
@@ -133,7 +133,7 @@ void Runtime::broadcastEnterFrame() {
     auto keep = object->weak_from_this().lock();
     if (!keep) continue;
     Event event(events::ENTER_FRAME);
-    object->dispatchEvent(event);
+    object->dispatchAtTarget(event);
   }
 }
 

@@ -125,6 +125,17 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   return !event.prevented_;
 }
 
+bool EventDispatcher::dispatchAtTarget(Event& event) {
+  auto guard = dispatchGuard();
+  event.target_ = event.currentTarget_ = this;
+  event.stopped_ = event.stoppedImmediate_ = false;
+  event.phase_ = EventPhase::AtTarget;
+  invoke(event, false);
+  event.phase_ = EventPhase::None;
+  event.currentTarget_ = nullptr;
+  return !event.prevented_;
+}
+
 bool EventDispatcher::dispatchEvent(const std::string& type, bool bubbles) {
   Event event(type, bubbles);
   return dispatchEvent(event);

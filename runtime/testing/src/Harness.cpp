@@ -16,10 +16,10 @@ Harness::Harness(int width, int height, RuntimeOptions options) : clock_(std::ma
   options.viewportHeight = height;
   options.window = false;
   if (options.dataDirectory.empty()) options.dataDirectory = dataDirectory_;
-  runtime_ = std::make_unique<Runtime>(options);
-  runtime_->setLogSink([this](LogLevel level, std::string_view tag, std::string_view text) {
+  options.logSink = [this](LogLevel level, std::string_view tag, std::string_view text) {
     log_.push_back({level, std::string(tag), std::string(text)});
-  });
+  };
+  runtime_ = std::make_unique<Runtime>(options);
 }
 
 Harness::~Harness() {
@@ -39,7 +39,8 @@ bool Harness::advanceUntil(const std::function<bool()>& pred, int maxFrames) {
 namespace {
 InputEvent pointer(Stage& stage, InputEvent::Kind kind, double sx, double sy) {
   Point v = stage.viewportMatrix().apply(Point{sx, sy});
-  InputEvent e{kind};
+  InputEvent e;
+  e.kind = kind;
   e.x = v.x, e.y = v.y;
   return e;
 }
@@ -94,16 +95,19 @@ bool Harness::click(const std::string& name) {
 }
 
 void Harness::pressKey(std::uint32_t keyCode) {
-  InputEvent down{InputEvent::Kind::KeyDown};
+  InputEvent down;
+  down.kind = InputEvent::Kind::KeyDown;
   down.keyCode = keyCode;
   stage().handleInput(down);
-  InputEvent up{InputEvent::Kind::KeyUp};
+  InputEvent up;
+  up.kind = InputEvent::Kind::KeyUp;
   up.keyCode = keyCode;
   stage().handleInput(up);
 }
 
 void Harness::typeText(const std::string& text) {
-  InputEvent e{InputEvent::Kind::Text};
+  InputEvent e;
+  e.kind = InputEvent::Kind::Text;
   e.text = text;
   stage().handleInput(e);
 }

@@ -43,6 +43,8 @@ struct RuntimeOptions {
   std::filesystem::path dataDirectory;
   // Open the sound device (the program does); tests and the harness stay silent with the null device.
   bool audio = false;
+  // Where log lines go from the first one on (the constructor's too); null: standard error.
+  LogSink logSink;
   // Builds the HTTP transport (tests pass a fake); null: libcurl.
   std::function<std::unique_ptr<HttpTransport>()> httpTransport;
   // Skip drawing frames entirely (logic-only tests); rendering on demand still works.

@@ -42,6 +42,8 @@ public:
   // Sends the event through capture, target and (if it bubbles) bubble phases.
   // Returns false when a listener prevented its default.
   bool dispatchEvent(Event& event);
+  // Only the target's own listeners hear it: no capture, no bubbling (broadcast events like enterFrame).
+  bool dispatchAtTarget(Event& event);
   // Convenience: dispatch a plain event of the type.
   bool dispatchEvent(const std::string& type, bool bubbles = false);
 
