@@ -84,7 +84,8 @@ void Fades::step() {
       continue;
     }
     double progress = std::min(1.0, (now - f.startMs) / (FADE_TIME * 1000));
-    if (progress < 1) {
+    // As with tweens, a fade due at this frame ends on it despite rounding in the frame times.
+    if (progress < 1 && now - f.startMs + 1e-6 < FADE_TIME * 1000) {
       target->setAlpha(f.from + (f.to - f.from) * easing::easeOutQuint(progress));
       continue;
     }

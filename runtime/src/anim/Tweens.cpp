@@ -226,6 +226,10 @@ void Tweens::compact() {
   std::erase_if(tweens_, [](const auto& t) { return t->dead; });
 }
 
+namespace {
+constexpr double TIME_EPSILON_MS = 1e-6;
+}  // namespace
+
 void Tweens::step() {
   if (stepping_) return;
   stepping_ = true;
@@ -241,7 +245,9 @@ void Tweens::step() {
       t.dead = true;
       continue;
     }
-    if (now < t.startMs) continue;
+    // Frame times carry rounding error: a tween due at this frame counts as due, so a tween whose
+    // duration is a whole number of frames ends on its frame and not one later.
+    if (now + TIME_EPSILON_MS < t.startMs) continue;
     if (!t.started) {
       t.started = true;
       for (auto& c : t.channels) c.start = read(*target, c.prop);
@@ -252,7 +258,7 @@ void Tweens::step() {
       }
     }
     double progress = t.durationMs > 0 ? std::min(1.0, (now - t.startMs) / t.durationMs) : 1.0;
-    bool done = progress >= 1;
+    bool done = progress >= 1 || now - t.startMs + TIME_EPSILON_MS >= t.durationMs;
     double eased = done ? 1 : t.ease(progress);
     for (const auto& c : t.channels) write(*target, c.prop, done ? c.end : c.start + (c.end - c.start) * eased);
     if (t.onUpdate) {
