@@ -9,6 +9,7 @@
 
 #include "rt/core/Domain.h"
 #include "rt/core/Error.h"
+#include "rt/core/Files.h"
 #include "rt/core/Runtime.h"
 
 namespace shell {
@@ -40,23 +41,7 @@ std::filesystem::path AppFiles::storageDirectory() {
 
 AppFiles::ReadResult AppFiles::readText(const std::filesystem::path& path) {
   ReadResult result;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    result.error = ec ? ec.message() : (std::filesystem::exists(path, ec) ? "not a regular file" : "no such file");
-    return result;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    result.error = std::strerror(errno);
-    return result;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    result.error = "read error";
-    return result;
-  }
-  result.text = content.str();
+  if (auto bytes = rt::readFileBytes(path, result.error)) result.text = std::string(bytes->begin(), bytes->end());
   return result;
 }
 

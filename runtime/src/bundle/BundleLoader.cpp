@@ -13,6 +13,7 @@
 #include "rt/bundle/Scene.h"
 #include "rt/core/Domain.h"
 #include "rt/core/Error.h"
+#include "rt/core/Files.h"
 #include "rt/display/Bitmap.h"
 #include "rt/loop/Loop.h"
 #include "rt/text/Fonts.h"
@@ -152,20 +153,10 @@ void decodeAsset(const std::string& prefix, BundleAsset& asset, std::vector<std:
 }
 
 std::vector<std::uint8_t> readFileCapped(const std::string& prefix, const std::filesystem::path& path, std::uint64_t cap) {
-  std::error_code ec;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) throw Error(prefix + "cannot read " + path.string() + ": " + ec.message());
-  if (size > cap) throw Error(prefix + "the file is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(cap));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error(prefix + "cannot open " + path.string());
-  // One byte past the cap tells a file that grew since it was measured.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(size, cap) + 1));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  std::size_t got = static_cast<std::size_t>(in.gcount());
-  if (in.bad()) throw Error(prefix + "cannot read " + path.string());
-  if (got > cap) throw Error(prefix + "more than the limit of " + std::to_string(cap) + " bytes");
-  bytes.resize(got);
-  return bytes;
+  std::string why;
+  auto bytes = readFileBytes(path, why, cap);
+  if (!bytes) throw Error(prefix + "cannot read " + path.string() + ": " + why);
+  return std::move(*bytes);
 }
 
 }  // namespace

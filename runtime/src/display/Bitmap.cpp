@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "rt/core/Files.h"
 #include "rt/core/Log.h"
 #include "rt/render/StageRenderer.h"
 
@@ -36,13 +37,13 @@ std::shared_ptr<BitmapData> BitmapData::fromSurface(void* cairoSurface) {
 }
 
 std::shared_ptr<BitmapData> BitmapData::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    logWarning("bitmap", "cannot read image " + path + "; showing nothing");
+  std::string why;
+  auto bytes = readFileBytes(path, why);
+  if (!bytes) {
+    logWarning("bitmap", "cannot read image " + path + " (" + why + "); showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decode(bytes, path);
+  return decode(*bytes, path);
 }
 
 std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& bytes, const std::string& what) {

@@ -13,6 +13,7 @@
 
 #include "ModuleImage.h"
 #include "rt/core/Error.h"
+#include "rt/core/Files.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Container.h"
@@ -24,32 +25,6 @@ namespace {
 constexpr const char* LOG_TAG = "module";
 // memfd names are limited to 249 bytes; the rest of the source name is of no use in /proc/self/maps.
 constexpr std::size_t MEMFD_NAME_SOURCE_CHARS = 160;
-
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "is a directory";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  in.seekg(0, std::ios::end);
-  auto size = in.tellg();
-  if (size > 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0, std::ios::beg);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  if (in.bad() || (size > 0 && in.gcount() != static_cast<std::streamsize>(bytes.size()))) {
-    error = "read failed";
-    return std::nullopt;
-  }
-  return bytes;
-}
 
 // A sealed in-memory copy of the bytes: nothing can change the code once it is mapped, and every load
 // is a distinct file, so the dynamic linker maps each one separately with its own statics.
@@ -192,7 +167,7 @@ void ModuleLoader::run(const std::shared_ptr<Pending>& pending) {
 
   if (pending->path) {
     std::string why;
-    auto bytes = readFile(*pending->path, why);
+    auto bytes = readFileBytes(*pending->path, why);
     if (!bytes) return fail(pending, {Kind::Io, prefix + "cannot read " + pending->path->string() + ": " + why});
     pending->bytes = std::move(*bytes);
   }
