@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "art/Families.h"
+#include "art/MenuArt.h"
 #include "rt/core/Error.h"
 
 namespace game::art {
@@ -70,6 +71,8 @@ const Symbol* find(std::string_view name) {
 
 std::shared_ptr<rt::MovieClip> makeSymbol(const std::string& name) {
   const Symbol* s = find(name);
+  if (!s)
+    if (auto control = makeMenuSymbol(name)) return control;
   if (!s) throw rt::Error("art: no symbol named '" + name + "'");
   switch (s->family) {
     case Family::Tile: return makeTile(name);
@@ -90,11 +93,17 @@ std::shared_ptr<rt::MovieClip> makeSymbol(const std::string& name) {
   throw rt::Error("art: no symbol named '" + name + "'");
 }
 
-bool hasSymbol(const std::string& name) { return find(name) != nullptr; }
+bool hasSymbol(const std::string& name) {
+  if (find(name)) return true;
+  for (const auto& control : menuSymbolNames())
+    if (control == name) return true;
+  return false;
+}
 
 std::vector<std::string> symbolNames() {
   std::vector<std::string> names;
   for (const Symbol& s : SYMBOLS) names.emplace_back(s.name);
+  for (const auto& control : menuSymbolNames()) names.push_back(control);
   return names;
 }
 

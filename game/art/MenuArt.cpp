@@ -1,0 +1,141 @@
+// Control art: element icons made from the cell elements' own art inside a childCLip container, glossy
+// round buttons for start, pause and back, and an arrow-shaped cursor.
+#include "art/MenuArt.h"
+
+#include <cmath>
+
+#include "art/Art.h"
+#include "rt/display/Container.h"
+
+namespace game::art {
+
+namespace {
+
+// An icon: the element's art, lifted so its centre sits on the icon's origin, inside childCLip.
+ClipPtr iconOf(const std::string& name, const std::string& elementArt, double lift = 0) {
+  auto child = rt::make<rt::Container>();
+  child->setName("childCLip");
+  auto element = makeSymbol(elementArt);
+  element->gotoAndStop(1);
+  element->setY(lift);
+  child->addChild(element);
+  Frame frame{at(child)};
+  std::vector<Frame> frames;
+  frames.push_back(std::move(frame));
+  return clipOf(name, std::move(frames));
+}
+
+// A round button of radius r: a drop shadow, a dark rim and a gradient body (gloss goes on last).
+void glossyDisc(rt::Graphics& g, double r, std::uint32_t top, std::uint32_t bottom) {
+  fillEllipse(g, 0, 2.5, r + 1.5, r + 1.5, 0x000000, 0.3);
+  fillEllipse(g, 0, 0, r + 1.5, r + 1.5, darken(bottom, 0.45));
+  g.beginGradientFill(verticalGradient(-r, r, top, bottom, -r, 2 * r));
+  g.drawCircle(0, 0, r);
+  g.endFill();
+}
+
+ShapePtr discWithGloss(double r, std::uint32_t top, std::uint32_t bottom) {
+  auto shape = newShape();
+  auto& g = shape->graphics();
+  glossyDisc(g, r, top, bottom);
+  return shape;
+}
+
+// The highlight drawn as a soft white band over the upper half.
+void gloss(rt::Graphics& g, double r) {
+  fillEllipse(g, 0, -r * 0.45, r * 0.7, r * 0.42, 0xFFFFFF, 0.35);
+}
+
+ClipPtr startButton(const std::string& name) {
+  auto shape = discWithGloss(20, 0x8EEA5A, 0x2E9A1E);
+  auto& g = shape->graphics();
+  fillPolygon(g, {{-6, -10}, {11, 0}, {-6, 10}}, 0xFFFFFF);
+  gloss(g, 20);
+  return stillClip(name, shape);
+}
+
+ClipPtr pauseButton(const std::string& name) {
+  auto shape = discWithGloss(20, 0xFFC45A, 0xD0701A);
+  auto& g = shape->graphics();
+  g.beginFill(0xFFFFFF);
+  g.drawRoundRect(-9, -10, 6, 20, 3);
+  g.drawRoundRect(3, -10, 6, 20, 3);
+  g.endFill();
+  gloss(g, 20);
+  return stillClip(name, shape);
+}
+
+ClipPtr backButton(const std::string& name) {
+  auto shape = discWithGloss(17, 0x7CC8FF, 0x2A6FC8);
+  auto& g = shape->graphics();
+  // A curved arrow turning back to the left.
+  std::vector<rt::Point> arc;
+  for (int i = 0; i <= 12; ++i) {
+    const double a = -M_PI * 0.15 + M_PI * 1.1 * i / 12.0;
+    arc.push_back({7 * std::cos(a) + 1, -7 * std::sin(a) + 3});
+  }
+  strokeLine(g, arc, 3.5, 0xFFFFFF);
+  fillPolygon(g, {{-12, 3}, {-2, 3}, {-7, 10}}, 0xFFFFFF);
+  gloss(g, 17);
+  return stillClip(name, shape);
+}
+
+ClipPtr cursorArt(const std::string& name) {
+  auto shape = newShape();
+  auto& g = shape->graphics();
+  const std::vector<rt::Point> arrow{{0, 0}, {0, 26}, {7, 20}, {12, 31}, {17, 29}, {12, 18}, {21, 18}};
+  std::vector<rt::Point> shadow;
+  for (auto p : arrow) shadow.push_back({p.x + 2, p.y + 2});
+  fillPolygon(g, shadow, 0x000000, 0.35);
+  fillPolygon(g, arrow, 0xFFFFFF);
+  outlinePolygon(g, arrow, 2, 0x1B2A44);
+  return stillClip(name, shape);
+}
+
+}  // namespace
+
+ShapePtr makeMenuButtonFace() {
+  auto shape = newShape();
+  auto& g = shape->graphics();
+  constexpr double H = 33;
+  g.beginFill(0x000000, 0.3);
+  g.drawRoundRect(-H + 1, -H + 3, 2 * H, 2 * H, 22);
+  g.endFill();
+  g.beginFill(0x0E3760);
+  g.drawRoundRect(-H - 1.5, -H - 1.5, 2 * H + 3, 2 * H + 3, 24);
+  g.endFill();
+  g.beginGradientFill(verticalGradient(-H, H, 0x5BB4F0, 0x1A5C9E, -H, 2 * H));
+  g.drawRoundRect(-H, -H, 2 * H, 2 * H, 20);
+  g.endFill();
+  g.beginFill(0xFFFFFF, 0.28);
+  g.drawRoundRect(-H + 4, -H + 3, 2 * H - 8, H - 4, 16);
+  g.endFill();
+  return shape;
+}
+
+ClipPtr makeMenuEmptyIcon() { return iconOf("emptyIcon", "empty"); }
+
+ClipPtr makeMenuSymbol(const std::string& name) {
+  if (name == "menuWall_Btn") return iconOf(name, "wall", 12);
+  if (name == "arrowMenu_Btn") return iconOf(name, "arrow_s", 9);
+  if (name == "transporterMenuBtn") return iconOf(name, "TransportBelt_s", 9);
+  if (name == "blueDoor_Btn") return iconOf(name, "wall_purpul", 12);
+  if (name == "yellowDoor_Btn") return iconOf(name, "wall_yellow", 12);
+  if (name == "blueKey_Btn") return iconOf(name, "button_purple", 9);
+  if (name == "yellowKey_Btn") return iconOf(name, "button_yellow", 9);
+  if (name == "start_btn") return startButton(name);
+  if (name == "Pause_btn") return pauseButton(name);
+  if (name == "backBtn") return backButton(name);
+  if (name == "Cursor_mc") return cursorArt(name);
+  return nullptr;
+}
+
+const std::vector<std::string>& menuSymbolNames() {
+  static const std::vector<std::string> names{"menuWall_Btn", "arrowMenu_Btn", "transporterMenuBtn",
+                                              "blueDoor_Btn", "yellowDoor_Btn", "blueKey_Btn",
+                                              "yellowKey_Btn", "start_btn", "Pause_btn", "backBtn",
+                                              "Cursor_mc"};
+  return names;
+}
+
+}  // namespace game::art
