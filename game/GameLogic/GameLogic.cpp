@@ -2,6 +2,7 @@
 
 #include "Constants.h"
 #include "Engine/Levels/Level.h"
+#include "Engine/Levels/XMLPar/XMLParser.h"
 #include "Engine/Levels/ObjectsMenu/Cursor.h"
 #include "GameLogic/SaveSystem.h"
 #include "GameLogic/SoundsManager.h"
@@ -13,7 +14,9 @@
 namespace game {
 
 GameLogic::GameLogic(SaveSystem& saveSystem, LevelReader reader)
-    : saveSystem_(saveSystem), reader_(std::move(reader)), soundsManager_(std::make_unique<SoundsManager>()) {
+    : saveSystem_(saveSystem),
+      reader_(reader ? std::move(reader) : LevelReader([](int n) { return XMLParser::readLevel(n); })),
+      soundsManager_(std::make_unique<SoundsManager>()) {
   setName("GameLogic");
   Constants::CURRENT_LEVEL = 1;
 }

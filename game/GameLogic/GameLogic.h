@@ -23,8 +23,9 @@ public:
   // Gives the description of level n (1 to 24); may throw rt::Error.
   using LevelReader = std::function<LevelDescription(int)>;
 
-  // Sets CURRENT_LEVEL to 1 and makes the sound manager.
-  GameLogic(SaveSystem& saveSystem, LevelReader reader);
+  // Sets CURRENT_LEVEL to 1 and makes the sound manager. Without a reader, levels are the built-in
+  // documents (XMLParser::readLevel).
+  explicit GameLogic(SaveSystem& saveSystem, LevelReader reader = {});
   ~GameLogic() override;
 
   void fastChangeLevel(int level) override;

@@ -97,7 +97,7 @@ ClipPtr cursorArt(const std::string& name) {
 ShapePtr makeMenuButtonFace() {
   auto shape = newShape();
   auto& g = shape->graphics();
-  constexpr double H = 33;
+  constexpr double H = 34;
   g.beginFill(0x000000, 0.3);
   g.drawRoundRect(-H + 1, -H + 3, 2 * H, 2 * H, 22);
   g.endFill();

@@ -39,8 +39,12 @@ objectBtn::objectBtn(std::shared_ptr<CellPropertie> propertieTemplate, int count
   setButtonMode(true);
   addChild(art::makeMenuButtonFace());
   icon_ = template_ ? makeIcon(*template_) : makeIcon(WallPropertie(0));
-  icon_->setY(-4);
   addChild(icon_);
+  // The element art has its registration point on the tile face, not at its middle: centre what is
+  // drawn in the upper part of the face, above the count.
+  const rt::Rect drawn = icon_->getBounds(this);
+  icon_->setX(icon_->x() - (drawn.x + drawn.width / 2));
+  icon_->setY(icon_->y() - (drawn.y + drawn.height / 2) - 9);
   label_ = rt::make<rt::TextField>();
   label_->setName("label");
   label_->setSelectable(false);
