@@ -12,7 +12,9 @@
 #include "Engine/Levels/ObjectsMenu/ObMenu.h"
 #include "Engine/Levels/ObjectsMenu/StartPauseMenuMain.h"
 #include "Engine/Levels/XMLPar/XMLParser.h"
+#include "Engine/Levels/LevelBuilder.h"
 #include "ObjectManager.h"
+#include "Objects/Hero.h"
 #include "rt/anim/Tweens.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
@@ -62,6 +64,30 @@ void BM_BuildAndShowLevel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildAndShowLevel)->DenseRange(1, game::Constants::LEVELS_COUNT)->Unit(benchmark::kMicrosecond);
+
+// The parts on their own, to tell where a level's build time goes.
+void BM_HeroOnly(benchmark::State& state) {
+  BenchRuntime env;
+  for (auto _ : state) benchmark::DoNotOptimize(game::Hero::create(1, 1, 0, 1));
+}
+BENCHMARK(BM_HeroOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_MenusOnly(benchmark::State& state) {
+  BenchRuntime env;
+  const auto description = game::XMLParser::readLevel(19);
+  for (auto _ : state) {
+    auto menu = rt::make<game::ObMenu>(game::LevelBuilder::menu(description.elems), std::weak_ptr<game::ILevel>());
+    menu->Show();
+    auto startPause = rt::make<game::StartPauseMenuMain>(std::weak_ptr<game::Level>());
+    startPause->show();
+    benchmark::DoNotOptimize(startPause.get());
+    state.PauseTiming();
+    env.runtime->tweens().removeAll();
+    menu.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MenusOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
