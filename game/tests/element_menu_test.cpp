@@ -24,12 +24,13 @@ struct MenuRun : LevelRun {
     levels[1] = testing::longWalkLevel(1, {{P(CellKind::Wall), 2}, {P(CellKind::Arrow, 3), 1}, {P(CellKind::Key, 2), 0}});
     EXPECT_TRUE(play(1));
     settleMenu();
-    level().obMenu()->addEventListener(TutorialEvent::CLICK, [this](rt::Event& e) {
-      clicks.push_back(static_cast<TutorialEvent&>(e).clickTarget);
-    });
-    level().startPauseMenu()->addEventListener(TutorialEvent::CLICK, [this](rt::Event& e) {
-      clicks.push_back(static_cast<TutorialEvent&>(e).clickTarget);
-    });
+    for (rt::DisplayObject* source : {static_cast<rt::DisplayObject*>(level().obMenu()),
+                                      static_cast<rt::DisplayObject*>(level().startPauseMenu())}) {
+      source->addEventListener(TutorialEvent::CLICK, [this](rt::Event& e) {
+        clicks.push_back(static_cast<TutorialEvent&>(e).clickTarget);
+        texts.push_back(static_cast<TutorialEvent&>(e).targetText);
+      });
+    }
   }
   bool clickCell(int x, int y) { return harness.click(*cell(x, y)); }
   bool pressBack() {
@@ -42,6 +43,7 @@ struct MenuRun : LevelRun {
   }
   std::string label(int id) { return button(id).label()->text(); }
   std::vector<std::shared_ptr<rt::DisplayObject>> clicks;
+  std::vector<std::string> texts;
 };
 
 TEST(ElementMenu, buttonsSlideInToTheirRowWithIdsFromOne) {
@@ -123,6 +125,7 @@ TEST(ElementMenu, aButtonAtZeroGivesNothingButStillRaisesItsTutorialClick) {
   EXPECT_EQ(run.button(3).count(), 0);
   ASSERT_EQ(run.clicks.size(), 1u);
   EXPECT_EQ(run.clicks[0].get(), &run.button(3));
+  EXPECT_EQ(run.texts[0], "[object KeyProperties]");
 }
 
 TEST(ElementMenu, aClickOnAPlaceThatTakesNothingKeepsTheElementPickedUp) {
@@ -201,6 +204,7 @@ TEST(ElementMenu, startAndPauseTakeTurnsAndEachRaisesATutorialClick) {
   ASSERT_EQ(run.clicks.size(), 3u);
   EXPECT_EQ(run.clicks[0].get(), spm->startBtn().get());
   EXPECT_EQ(run.clicks[1].get(), spm->pauseBtn().get());
+  EXPECT_EQ(run.texts, (std::vector<std::string>{"[object start_btn]", "[object Pause_btn]", "[object start_btn]"}));
   EXPECT_TRUE(run.level().started());
   EXPECT_EQ(spm->pauseBtn()->parent(), spm);
 }

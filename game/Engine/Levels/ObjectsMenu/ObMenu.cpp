@@ -1,6 +1,10 @@
 #include "Engine/Levels/ObjectsMenu/ObMenu.h"
 
+#include "Engine/Levels/CellsMap/CellProperties/ArrowCellProperties.h"
 #include "Engine/Levels/CellsMap/CellProperties/CellPropertie.h"
+#include "Engine/Levels/CellsMap/CellProperties/ColoredWallProperties.h"
+#include "Engine/Levels/CellsMap/CellProperties/KeyProperties.h"
+#include "Engine/Levels/CellsMap/CellProperties/TransporterProperties.h"
 #include "Engine/Levels/ILevel.h"
 #include "Engine/Levels/ObjectsMenu/Cursor.h"
 #include "Engine/Levels/ObjectsMenu/objectBtn.h"
@@ -8,6 +12,19 @@
 #include "rt/core/Runtime.h"
 
 namespace game {
+
+namespace {
+
+// The class name of the element a button gives, as the tutorial's targets name it.
+std::string kindName(const CellPropertie& p) {
+  if (dynamic_cast<const ArrowCellProperties*>(&p)) return "ArrowCellProperties";
+  if (dynamic_cast<const TransporterProperties*>(&p)) return "TransporterProperties";
+  if (dynamic_cast<const ColoredWallProperties*>(&p)) return "ColoredWallProperties";
+  if (dynamic_cast<const KeyProperties*>(&p)) return "KeyProperties";
+  return "WallPropertie";
+}
+
+}  // namespace
 
 ObMenu::ObMenu(std::vector<MenuEntry> entries, std::weak_ptr<ILevel> level)
     : entries_(std::move(entries)), level_(std::move(level)) {
@@ -87,7 +104,7 @@ void ObMenu::onButtonClicked(const std::shared_ptr<objectBtn>& button) {
     button->setCount(button->count() - 1);
     Cursor::getCursor()->setPropertieClip(objectBtn::makeIcon(*element));
   }
-  TutorialEvent click(TutorialEvent::CLICK, button, "[object objectBtn]");
+  TutorialEvent click(TutorialEvent::CLICK, button, "[object " + kindName(*button->properties()) + "]");
   dispatchEvent(click);
 }
 
