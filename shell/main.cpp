@@ -12,6 +12,8 @@
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
+#include "qvgamewrapper/ControllerFactory.h"
+#include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
@@ -19,6 +21,7 @@
 #include "rt/native/DesktopExtensions.h"
 #include "rt/native/Registry.h"
 #include "rt/sdl/Window.h"
+#include "rt/store/LocalStore.h"
 
 namespace {
 
@@ -37,12 +40,14 @@ const char* const USAGE =
     "  --headless         run without a window (no display needed)\n"
     "  --frames N         stop after N frames; a headless run then goes on simulated time, as fast\n"
     "                     as frames can be made\n"
+    "  --game PATH        load the game module from PATH instead of the built game.so\n"
     "  --help             show this text and exit\n";
 
 struct Options {
   std::optional<std::filesystem::path> descriptor;
   bool headless = false;
   std::optional<long long> frames;
+  std::optional<std::string> game;
   bool help = false;
 };
 
@@ -65,6 +70,10 @@ bool parseArguments(int argc, char** argv, Options& options) {
       const char* path = value("--descriptor");
       if (!path) return false;
       options.descriptor = path;
+    } else if (arg == "--game") {
+      const char* path = value("--game");
+      if (!path) return false;
+      options.game = path;
     } else if (arg == "--frames") {
       const char* text = value("--frames");
       if (!text) return false;
@@ -113,8 +122,12 @@ int run(const Options& options) {
   desktop.mousePosition = [&stage] { return std::pair<double, double>(stage.mouseX(), stage.mouseY()); };
   rt::native::registerDesktopExtensions(runtime.native(), desktop);
 
+  // The game module: the one named on the command line, else the one this build made.
+  shell::GameWrapper::setGameURL(options.game ? *options.game : std::string(LUMVAR_DEFAULT_GAME_MODULE));
+
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
+  services.controllers = std::make_shared<shell::ControllerFactory>();
   shell::ShellServices::install(std::move(services));
 
   if (options.frames) {
@@ -132,6 +145,9 @@ int run(const Options& options) {
   wrapper.reset();
   shell::QVGameWrapper::resetStatics();
   shell::ShellServices::reset();
+  shell::GameWrapper::resetGameURL();
+  // However the run ended, what the stores hold reaches the disk.
+  runtime.stores().flushAll();
   return 0;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The statistics client as the shell's parts call it (init once at start-up, then numbered stats).
 // One per run, held by ShellServices; loop thread only. The null client sends nothing.
+#include <functional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace shell {
 
@@ -23,6 +26,15 @@ public:
   virtual void init(const std::string& gameId, const std::string& deviceId, const std::string& context,
                     bool comboGame) = 0;
   virtual void logStat(int stat, const std::string& data = "") = 0;
+
+  // The parsed reply, or {"error": text} for a failed transfer.
+  using Reply = std::function<void(const nlohmann::json& reply)>;
+  // The games' forms, with replies; until the client answers them, the stat is sent without.
+  virtual void logStat(int stat, const std::string& data, Reply onSuccess, Reply onError) { logStat(stat, data); }
+  virtual void subscribe(const std::string& email, const std::string& name, Reply onSuccess, Reply onError) {}
+  // Hub bookkeeping: stat 31 when a game is ready, stat 32 with its play time when it quits.
+  virtual void comboGameLoaded(const std::string& gameId) {}
+  virtual void unloadComboGame() {}
 };
 
 class NullGameDataAPI : public IGameDataAPI {

@@ -40,6 +40,8 @@ public:
   virtual std::shared_ptr<IRatingPrompt> createRatingPrompt(const RatingPromptOptions& options) = 0;
   virtual bool kiipSupported() = 0;
   virtual void startKiip(const std::string& key, const std::optional<std::string>& secret) = 0;
+  // A Kiip moment named by an achievement; nothing until the Kiip SDK is reached.
+  virtual void saveKiipMoment(const std::string& momentId) {}
   virtual bool kochavaSupported() = 0;
   virtual void startKochava(const std::string& value) = 0;
   // Throws when the native side is missing or the id or key is missing or empty.

@@ -35,6 +35,12 @@ void ShellServices::fillWithNulls() {
   fill<IAppebeeExtension, NullAppebeeExtension>(appebee);
   fill<IOutsideSdks, NullOutsideSdks>(sdks);
   fill<IDevice, NullDevice>(device);
+  fill<IIntersitialAdManager, NullIntersitialAdManager>(interstitials);
+  fill<IInGameAdFactory, NullInGameAdFactory>(banners);
+  fill<IMoreGamesPageFactory, NullMoreGamesPageFactory>(moreGames);
+  fill<ICoinsAPI, NullCoinsAPI>(coins);
+  fill<IAmazonInsights, NullAmazonInsights>(insights);
+  fill<IFileStorage, NullFileStorage>(fileStorage);
 }
 
 ShellServices& ShellServices::current() { return installed(); }

@@ -4,8 +4,11 @@
 // run's set before start-up; tests install recording ones and reset afterwards. Loop thread only.
 #include <memory>
 
+#include "apis/ICoinsAPI.h"
 #include "apis/IDeviceStore.h"
 #include "apis/IGameDataAPI.h"
+#include "assets/IFileStorage.h"
+#include "bridges/amazoninsights/IAmazonInsights.h"
 #include "bridges/appebee/IAppebeeExtension.h"
 #include "bridges/pocketchange/IPocketChange.h"
 #include "bridges/qvnotifyservice/INotifyPolling.h"
@@ -15,7 +18,10 @@
 #include "core/OutsideSdks.h"
 #include "qvgamewrapper/IAppController.h"
 #include "qvgamewrapper/ICrossPromotion.h"
+#include "qvgamewrapper/IInGameAd.h"
+#include "qvgamewrapper/IMoreGamesPage.h"
 #include "qvgamewrapper/adservices/IAdAdapterFactory.h"
+#include "qvgamewrapper/adservices/IIntersitialAdManager.h"
 #include "qvgamewrapper/gameservices/IGameServiceFactory.h"
 #include "qvgamewrapper/overlays/IOverlayManager.h"
 
@@ -36,6 +42,13 @@ struct ShellServices {
   std::shared_ptr<IAppebeeExtension> appebee;
   std::shared_ptr<IOutsideSdks> sdks;
   std::shared_ptr<IDevice> device;
+  // Reached by the game host and the app controllers.
+  std::shared_ptr<IIntersitialAdManager> interstitials;
+  std::shared_ptr<IInGameAdFactory> banners;
+  std::shared_ptr<IMoreGamesPageFactory> moreGames;
+  std::shared_ptr<ICoinsAPI> coins;
+  std::shared_ptr<IAmazonInsights> insights;
+  std::shared_ptr<IFileStorage> fileStorage;
 
   // Every empty slot gets its null implementation.
   void fillWithNulls();

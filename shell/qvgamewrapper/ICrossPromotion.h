@@ -3,8 +3,10 @@
 // manager and the Gramble button overlay. Held by ShellServices; loop thread only. The null set makes
 // nothing, until the real classes exist.
 #include <memory>
+#include <string>
 
 namespace rt {
+class DisplayObject;
 class Stage;
 }
 
@@ -14,6 +16,7 @@ class TinyPartners;
 class GiftizOverlay;
 class QuickLaunchManager;
 class GrambleOverlay;
+class GameWrapper;
 
 class ICrossPromotion {
 public:
@@ -23,6 +26,16 @@ public:
   virtual std::shared_ptr<GiftizOverlay> makeGiftizOverlay(rt::Stage& stage) = 0;
   virtual std::shared_ptr<QuickLaunchManager> makeQuickLaunchManager() = 0;
   virtual std::shared_ptr<GrambleOverlay> makeGrambleOverlay(rt::Stage& stage) = 0;
+
+  // What the game host asks of the pieces once they run; each does nothing until its piece exists.
+  // Quick launch sees every game state, after the promotion overlays.
+  virtual void checkQuickLaunchLocation(const std::string& location) {}
+  virtual void giftizMissionComplete() {}
+  virtual void giftizButtonClicked() {}
+  virtual void showTinyVillagePromo() {}
+  virtual void executeTinyVillagePromo() {}
+  // The empty placeholder the host places beside each banner advert; null until it exists.
+  virtual std::shared_ptr<rt::DisplayObject> makePocketChangeOverlay(GameWrapper& host) { return nullptr; }
 };
 
 class NullCrossPromotion : public ICrossPromotion {

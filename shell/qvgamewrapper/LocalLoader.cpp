@@ -1,0 +1,65 @@
+#include "qvgamewrapper/LocalLoader.h"
+
+#include <optional>
+#include <vector>
+
+#include "rt/core/Files.h"
+#include "rt/core/Runtime.h"
+
+namespace shell {
+
+LocalLoader::LocalLoader() : loader_(std::make_unique<rt::ModuleLoader>(rt::Runtime::current())) {
+  setName("gameLoader");
+}
+
+LocalLoader::~LocalLoader() { loader_.reset(); }
+
+void LocalLoader::removeListeners() {
+  onComplete_ = {};
+  onIoError_ = {};
+}
+
+std::shared_ptr<rt::Module> LocalLoader::module() const { return loader_ ? loader_->module() : nullptr; }
+
+void LocalLoader::load(const std::filesystem::path& path) {
+  generation_ = std::make_shared<int>(0);
+  std::weak_ptr<int> generation = generation_;
+  std::weak_ptr<rt::DisplayObject> weak = weak_from_this();
+  // The bytes are fetched on a later turn, as a file read would complete.
+  rt::Runtime::current().loop().post([weak, generation, path] {
+    auto self = weak.lock();
+    if (!self || generation.expired()) return;
+    static_cast<LocalLoader&>(*self).loadBytes(path);
+  });
+}
+
+void LocalLoader::loadBytes(const std::filesystem::path& path) {
+  std::string why;
+  auto bytes = rt::readFileBytes(path, why);
+  if (!bytes) {
+    if (auto handler = onIoError_) handler("cannot read " + path.string() + ": " + why);
+    return;
+  }
+  std::weak_ptr<rt::DisplayObject> weak = weak_from_this();
+  loader_->onLoaded([weak](const std::shared_ptr<rt::Module>& module) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto handler = static_cast<LocalLoader&>(*self).onComplete_) handler(module);
+  });
+  loader_->onError([weak](const rt::ModuleLoadError& error) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto handler = static_cast<LocalLoader&>(*self).onIoError_) handler(error.text);
+  });
+  rt::ModuleLoader::Options options;
+  options.parent = std::static_pointer_cast<rt::Container>(shared_from_this());
+  options.errorSink = uncaughtErrors_;
+  loader_->loadBytes(std::move(*bytes), path.filename().string(), std::move(options));
+}
+
+void LocalLoader::unloadAndStop() {
+  generation_.reset();
+  if (loader_) loader_->unload();
+}
+
+}  // namespace shell

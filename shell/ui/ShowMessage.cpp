@@ -1,0 +1,47 @@
+#include "ui/ShowMessage.h"
+
+#include "qvgamewrapper/AppContext.h"
+#include "qvgamewrapper/QVGameWrapper.h"
+
+namespace shell {
+
+ShowMessage::ShowMessage(const rt::Rect& rect, const std::string& text) {
+  setName("showMessage");
+  // Under GPU rendering the content is shifted by the context's offset; the panel keeps clear of it.
+  double offset = 0;
+  if (QVGameWrapper::renderMode == "gpu" && QVGameWrapper::ctx) offset = QVGameWrapper::ctx->yOffset;
+  const rt::Rect panel{rect.x, rect.y + offset, rect.width, rect.height - 2 * offset};
+  graphics().beginFill(PANEL_COLOUR, 1);
+  graphics().drawRect(panel.x, panel.y, panel.width, panel.height);
+  graphics().endFill();
+
+  field_ = rt::make<rt::TextField>();
+  field_->setName("message");
+  field_->setMultiline(true);
+  field_->setWordWrap(true);
+  field_->setSelectable(false);
+  field_->setMouseEnabled(false);
+  rt::TextFormat format;
+  format.font = "Arial";
+  format.size = 14;
+  format.bold = true;
+  format.color = 0x000000;
+  format.align = rt::TextAlign::Center;
+  field_->setFormat(format);
+  field_->setFieldSize(panel.width, field_->fieldHeight());
+  field_->setAutoSize(rt::AutoSize::Center);
+  field_->setText(text);
+  field_->setPosition(panel.x + panel.width / 2 - field_->fieldWidth() / 2, panel.y + panel.height / 2);
+  addChild(field_);
+
+  clickListener_ = addEventListener(rt::events::CLICK, [this](rt::Event& e) { onClick(e); });
+}
+
+void ShowMessage::onClick(rt::Event&) {
+  setVisible(false);
+  removeEventListener(clickListener_);
+  clickListener_ = {};
+  removeFromParent();
+}
+
+}  // namespace shell
