@@ -33,6 +33,23 @@ TEST(LevelPictures, everyLevelAfterItsDropInWithTheMenuShown) {
   }
 }
 
+TEST(LevelPictures, theMenusWhilePlacing) {
+  BuiltInRun run;
+  ASSERT_TRUE(run.play(7));
+  run.settleMenu();
+  run.harness.stage().setBackgroundColor(0x2B6FA8);
+  // The arrow button's only element placed (its button faded, still "x1"), a wall picked up and held
+  // under the cursor, and the back button available.
+  const auto placement = solver::recordedSolutions()[6].placements[0];
+  ASSERT_TRUE(run.harness.click(run.button(placement.button)));
+  ASSERT_TRUE(run.harness.click(*run.cell(placement.x, placement.y)));
+  ASSERT_TRUE(run.harness.click(run.button(1)));
+  run.harness.moveTo(330, 250);
+  run.frames(1);
+  EXPECT_TRUE(run.level().startPauseMenu()->backAvailable());
+  EXPECT_FALSE(run.harness.writePng("level-menus-placing.png").empty());
+}
+
 TEST(LevelSolutions, everyRecordedSolutionWinsItsLevelByClicks) {
   for (const auto& solution : solver::recordedSolutions()) {
     SCOPED_TRACE("level " + std::to_string(solution.level));
