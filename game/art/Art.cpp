@@ -5,6 +5,7 @@
 
 #include "art/Families.h"
 #include "art/MenuArt.h"
+#include "art/TutorialArt.h"
 #include "rt/core/Error.h"
 
 namespace game::art {
@@ -73,6 +74,8 @@ std::shared_ptr<rt::MovieClip> makeSymbol(const std::string& name) {
   const Symbol* s = find(name);
   if (!s)
     if (auto control = makeMenuSymbol(name)) return control;
+  if (!s)
+    if (auto tutorial = makeTutorialSymbol(name)) return tutorial;
   if (!s) throw rt::Error("art: no symbol named '" + name + "'");
   switch (s->family) {
     case Family::Tile: return makeTile(name);
@@ -97,6 +100,8 @@ bool hasSymbol(const std::string& name) {
   if (find(name)) return true;
   for (const auto& control : menuSymbolNames())
     if (control == name) return true;
+  for (const auto& tutorial : tutorialSymbolNames())
+    if (tutorial == name) return true;
   return false;
 }
 
@@ -104,6 +109,7 @@ std::vector<std::string> symbolNames() {
   std::vector<std::string> names;
   for (const Symbol& s : SYMBOLS) names.emplace_back(s.name);
   for (const auto& control : menuSymbolNames()) names.push_back(control);
+  for (const auto& tutorial : tutorialSymbolNames()) names.push_back(tutorial);
   return names;
 }
 
