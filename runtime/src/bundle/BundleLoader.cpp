@@ -155,7 +155,10 @@ void decodeAsset(const std::string& prefix, BundleAsset& asset, std::vector<std:
 std::vector<std::uint8_t> readFileCapped(const std::string& prefix, const std::filesystem::path& path, std::uint64_t cap) {
   std::string why;
   auto bytes = readFileBytes(path, why, cap);
-  if (!bytes) throw Error(prefix + "cannot read " + path.string() + ": " + why);
+  if (!bytes) {
+    bool tooLarge = why.starts_with("the file is") || why.starts_with("more than");
+    throw Error(prefix + (tooLarge ? why : "cannot read " + path.string() + ": " + why));
+  }
   return std::move(*bytes);
 }
 
