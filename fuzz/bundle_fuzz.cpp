@@ -1,10 +1,12 @@
 // Whole bundles through the reader. Input that starts like a zip archive is read as it is; any other
 // input is a text listing of entries ("== name" on its own line, then the entry's bytes up to the next
-// such line), packed here into a stored zip archive, so text seeds reach the manifest, the scene and
-// every asset kind.
+// such line; "=x name" for bytes written as hex digits), packed here into a stored zip archive, so text
+// seeds reach the manifest, the scene and every asset kind.
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,7 +20,32 @@ namespace {
 struct Entry {
   std::string name;
   std::string bytes;
+  bool hex = false;
 };
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Pairs of hex digits; anything else is skipped, so line breaks may split the digits.
+std::string fromHex(std::string_view text) {
+  std::string out;
+  int high = -1;
+  for (char c : text) {
+    int digit = hexDigit(c);
+    if (digit < 0) continue;
+    if (high < 0) {
+      high = digit;
+    } else {
+      out += char(high * 16 + digit);
+      high = -1;
+    }
+  }
+  return out;
+}
 
 void put16(std::string& out, unsigned v) {
   out += char(v & 0xFF);
@@ -37,13 +64,15 @@ std::vector<Entry> listing(std::string_view text) {
     std::size_t end = text.find('\n', at);
     std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     at = end == std::string_view::npos ? text.size() : end + 1;
-    if (line.starts_with("== ")) {
-      entries.push_back({std::string(line.substr(3)), {}});
+    if (line.starts_with("== ") || line.starts_with("=x ")) {
+      entries.push_back({std::string(line.substr(3)), {}, line[1] == 'x'});
     } else if (!entries.empty()) {
       entries.back().bytes.append(line);
       if (end != std::string_view::npos) entries.back().bytes += '\n';
     }
   }
+  for (Entry& entry : entries)
+    if (entry.hex) entry.bytes = fromHex(entry.bytes);
   return entries;
 }
 
@@ -85,7 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.maxEntryBytes = 256 << 10;
   try {
     rt::readBundle("fuzz", std::span(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size()), limits);
-  } catch (const rt::Error&) {
+  } catch (const rt::Error& error) {
+    // For whoever writes seeds: why one is refused.
+    if (std::getenv("LUMVAR_FUZZ_VERBOSE")) std::fprintf(stderr, "%s\n", error.what());
   }
   return 0;
 }

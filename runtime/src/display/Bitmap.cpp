@@ -4,8 +4,12 @@
 #include <SDL_image.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "rt/core/Files.h"
 #include "rt/core/Log.h"
@@ -46,11 +50,92 @@ std::shared_ptr<BitmapData> BitmapData::load(const std::string& path) {
   return decode(*bytes, path);
 }
 
+namespace {
+
+constexpr std::uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint8_t JPEG_SIGNATURE[] = {0xFF, 0xD8, 0xFF};
+// Cairo's own bound on an image surface's side, and a bound on the pixels of one image (256 MB).
+constexpr std::uint64_t MAX_IMAGE_SIDE = 32767;
+constexpr std::uint64_t MAX_IMAGE_PIXELS = 64ull << 20;
+
+// Only the two formats images come in. Left to guess, SDL_image also tries its other readers, and
+// some of them fault on malformed input (XPM with a pixel outside its colour table).
+const char* imageType(const std::vector<std::uint8_t>& bytes) {
+  auto startsWith = [&](const auto& magic) {
+    return bytes.size() >= sizeof magic && std::equal(std::begin(magic), std::end(magic), bytes.begin());
+  };
+  if (startsWith(PNG_SIGNATURE)) return "PNG";
+  if (startsWith(JPEG_SIGNATURE)) return "JPG";
+  return nullptr;
+}
+
+struct Size {
+  std::uint64_t width = 0, height = 0;
+};
+
+std::uint32_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[at + i];
+  return value;
+}
+
+// The size the header declares, read before decoding so that a few hundred bytes cannot ask for
+// gigabytes of pixels. Nothing when the header does not say; the decoder then refuses the image.
+std::optional<Size> declaredSize(const std::vector<std::uint8_t>& bytes, const char* type) {
+  if (std::string_view(type) == "PNG") {
+    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+    return Size{bigEndian(bytes, 16, 4), bigEndian(bytes, 20, 4)};
+  }
+  // JPEG: the first start-of-frame marker (any but DHT, JPG and DAC, which share its range).
+  std::size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (bytes[at] != 0xFF) return std::nullopt;
+    const std::uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      at += 2;
+      continue;
+    }
+    if (marker == 0xDA) return std::nullopt;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (at + 9 > bytes.size()) return std::nullopt;
+      return Size{bigEndian(bytes, at + 7, 2), bigEndian(bytes, at + 5, 2)};
+    }
+    at += 2 + bigEndian(bytes, at + 2, 2);
+  }
+  return std::nullopt;
+}
+
+bool tooLarge(std::uint64_t width, std::uint64_t height) {
+  return width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE || width * height > MAX_IMAGE_PIXELS;
+}
+
+}  // namespace
+
 std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+  const char* type = imageType(bytes);
+  if (!type) {
+    logWarning("bitmap", "cannot decode " + what + ": not a PNG or JPEG image; showing nothing");
+    return std::make_shared<BitmapData>(0, 0);
+  }
+  if (auto size = declaredSize(bytes, type); size && tooLarge(size->width, size->height)) {
+    logWarning("bitmap", "cannot decode " + what + ": " + std::to_string(size->width) + "x" +
+                             std::to_string(size->height) + " pixels is too large; showing nothing");
+    return std::make_shared<BitmapData>(0, 0);
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
   if (!loaded) {
     logWarning("bitmap", "cannot decode " + what + ": " + IMG_GetError() + "; showing nothing");
+    return std::make_shared<BitmapData>(0, 0);
+  }
+  // The decoder's size, in case it differs from the header's: cairo cannot hold more.
+  if (tooLarge(loaded->w, loaded->h)) {
+    SDL_FreeSurface(loaded);
+    logWarning("bitmap", "cannot decode " + what + ": too large; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer and the address and undefined-behaviour sanitizers in
+# build/fuzz, then runs each for a while over a working corpus seeded from fuzz/corpus.
+#   scripts/fuzz.sh [seconds per target, default 20] [target names without _fuzz...]
+# Findings (crash-*, leak-*, timeout-*) land in build/fuzz/findings/<target>/; the grown corpora in
+# build/fuzz/work/<target>/. A minimised finding belongs in fuzz/corpus/<target>/ with the fix.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/fuzz"
+seconds="${1:-20}"
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri)
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DLUMVAR_FUZZ=ON -DLUMVAR_BUILD_TESTS=OFF -DLUMVAR_BUILD_BENCH=OFF >/dev/null
+# Only the fuzz targets: the rest of the tree is built by gcc in the ordinary builds.
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
+
+# Runs stop on the first finding; a leak report counts as one.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+status=0
+for name in "${targets[@]}"; do
+  work="$build/work/$name" findings="$build/findings/$name"
+  mkdir -p "$work" "$findings"
+  seeds=("$root/fuzz/corpus/$name")
+  [ "$name" = level ] && seeds+=("$root/game/Engine/Levels/LevelsPack")
+  [ "$name" = bitmap ] && seeds+=("$build/fuzz/corpus/bitmap")
+  echo "== $name: ${seconds}s"
+  if ! "$build/fuzz/${name}_fuzz" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
+       -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$findings/" -print_final_stats=1 \
+       >"$build/${name}.log" 2>&1; then
+    echo "   finding: see $build/${name}.log and $findings/"
+    status=1
+  fi
+  grep -E "^stat::number_of_executed_units|^#[0-9]+ *DONE" "$build/${name}.log" | tail -2 | sed 's/^/   /'
+done
+exit $status
