@@ -40,6 +40,8 @@ constexpr int TRAVEL = 96;
 // Places the level designs rely on: the cell where level 1's and level 2's wall belongs.
 constexpr Place LEVEL_1_WALL{15, 8};
 constexpr Place LEVEL_2_WALL{9, 8};
+// How far the front of a closed door rises above its tile's face.
+constexpr double DOOR_LIFT = 18;
 
 using Content = std::vector<rt::FramePlacement>;
 // How one object is placed on frame f (0-based) of a timeline.
@@ -291,20 +293,23 @@ ShapePtr spark(std::uint32_t color) {
   return shape;
 }
 
-// A dotted trail along a quadratic curve from a to b through the control point c (design space).
+// The point at t along a quadratic curve from a to b through the control point c.
 rt::Point onCurve(rt::Point a, rt::Point c, rt::Point b, double t) {
   const double u = 1 - t;
   return {u * u * a.x + 2 * u * t * c.x + t * t * b.x, u * u * a.y + 2 * u * t * c.y + t * t * b.y};
 }
 
-ShapePtr trail(rt::Point a, rt::Point c, rt::Point b, std::uint32_t color) {
+// A dotted trail along that curve, its colour going from one end's to the other's (design space).
+ShapePtr trail(rt::Point a, rt::Point c, rt::Point b, std::uint32_t fromColor, std::uint32_t toColor) {
   auto shape = newShape();
   auto& g = shape->graphics();
-  constexpr int DOTS = 14;
+  constexpr int DOTS = 16;
   for (int i = 1; i < DOTS; ++i) {
-    const rt::Point p = onCurve(a, c, b, static_cast<double>(i) / DOTS);
-    fillEllipse(g, p.x, p.y, 3.2 * SQUEEZE * 1.3, 3.2, 0xFFFFFF, 0.85);
-    fillEllipse(g, p.x, p.y, 2 * SQUEEZE * 1.3, 2, color);
+    const double t = static_cast<double>(i) / DOTS;
+    const rt::Point p = onCurve(a, c, b, t);
+    const double r = 2.6 + 1.2 * std::sin(M_PI * t);
+    fillEllipse(g, p.x, p.y, (r + 1.4) * SQUEEZE, r + 1.4, 0xFFFFFF, 0.9);
+    fillEllipse(g, p.x, p.y, r * SQUEEZE, r, mix(fromColor, toColor, t));
   }
   return shape;
 }
@@ -457,30 +462,56 @@ void badgeCells(rt::MovieClip& clip, const std::vector<rt::Point>& cells, const 
   buildTimeline(clip, PULSE, tracks);
 }
 
-// A spark that rests on from, travels along a raised curve to to, and flares there; frame 1 shows
-// both ends ringed and the spark resting on its start.
-void sparkBetween(rt::MovieClip& clip, rt::Point from, std::uint32_t fromColor, rt::Point to, std::uint32_t toColor,
-                  double bend, const std::string& text) {
-  const rt::Point mid{(from.x + to.x) / 2 + bend, (from.y + to.y) / 2 - 70};
+// A soft round glow in screen proportions, centred on the origin.
+ShapePtr flare(std::uint32_t color) {
+  auto shape = newShape();
+  auto& g = shape->graphics();
+  g.beginGradientFill(radialGradient(0, 0, 34, 34, {{0, 0xFFFFFF, 0.95}, {90, color, 0.7}, {255, color, 0}}));
+  g.drawCircle(0, 0, 34);
+  g.endFill();
+  return shape;
+}
+
+// A spark that rests on from, travels along a raised curve to to (lifted by toLift above its face,
+// for an end that stands up from its tile), and flares there; frame 1 shows the start ringed and the
+// spark resting on it.
+void sparkBetween(rt::MovieClip& clip, rt::Point from, std::uint32_t fromColor, rt::Point toFace, std::uint32_t toColor,
+                  double toLift, double bend, const std::string& text) {
+  const rt::Point to{toFace.x, toFace.y - toLift};
+  const rt::Point mid{(from.x + to.x) / 2 + bend, std::min(from.y, to.y) - 60};
   constexpr double REST = 0.18, ARRIVE = 0.62;
+  auto afterArrival = [](int f) {
+    const double t = phase(f, TRAVEL);
+    return t < ARRIVE ? 0.0 : 1 - (t - ARRIVE) / (1 - ARRIVE);
+  };
   std::vector<Track> tracks;
   tracks.push_back(glowOn(from, fromColor));
-  tracks.push_back({faceGlow(toColor), [to](int f, rt::FramePlacement& p) {
-                      const double t = phase(f, TRAVEL);
-                      p.x = to.x;
-                      p.y = to.y;
-                      p.alpha = t < ARRIVE ? 0.25 : 0.25 + 0.6 * (1 - (t - ARRIVE) / (1 - ARRIVE));
-                    }});
   tracks.push_back(breathingRing(from, fromColor, 0, "start"));
-  tracks.push_back({faceRing(toColor), [to](int f, rt::FramePlacement& p) {
-                      const double t = phase(f, TRAVEL);
-                      const double flare = t < ARRIVE ? 0 : 1 - (t - ARRIVE) / (1 - ARRIVE);
+  if (toLift <= 0) {
+    tracks.push_back({faceGlow(toColor), [toFace, afterArrival](int f, rt::FramePlacement& p) {
+                        p.x = toFace.x;
+                        p.y = toFace.y;
+                        p.alpha = 0.25 + 0.6 * afterArrival(f);
+                      }});
+    tracks.push_back({faceRing(toColor), [toFace, afterArrival](int f, rt::FramePlacement& p) {
+                        const double flare = afterArrival(f);
+                        p.x = toFace.x;
+                        p.y = toFace.y;
+                        p.scaleX = p.scaleY = 0.96 + 0.25 * flare;
+                        p.alpha = 0.7 + 0.3 * flare;
+                      }});
+  }
+  tracks.push_back({trail(from, mid, to, fromColor, toColor), [](int, rt::FramePlacement& p) { p.alpha = 0.9; }});
+  tracks.push_back({flare(toColor), [to, afterArrival](int f, rt::FramePlacement& p) {
+                      const double a = afterArrival(f);
+                      const double s = 0.6 + 0.9 * (1 - a);
+                      p.visible = a > 0;
                       p.x = to.x;
                       p.y = to.y;
-                      p.scaleX = p.scaleY = 0.96 + 0.25 * flare;
-                      p.alpha = 0.7 + 0.3 * flare;
+                      p.scaleX = SQUEEZE * s;
+                      p.scaleY = s;
+                      p.alpha = a;
                     }});
-  tracks.push_back({trail(from, mid, to, fromColor), [](int, rt::FramePlacement& p) { p.alpha = 0.8; }});
   // Rays that burst from the end when the spark arrives.
   for (int k = 0; k < 6; ++k) {
     const double a = -M_PI / 2 + 2 * M_PI * k / 6;
@@ -489,8 +520,8 @@ void sparkBetween(rt::MovieClip& clip, rt::Point from, std::uint32_t fromColor, 
                         const bool out = t >= ARRIVE && t < ARRIVE + 0.25;
                         const double u = out ? (t - ARRIVE) / 0.25 : 0;
                         p.visible = out;
-                        p.x = to.x + std::cos(a) * 40 * easeOut(u) * SQUEEZE * 1.3;
-                        p.y = to.y + std::sin(a) * 30 * easeOut(u);
+                        p.x = to.x + std::cos(a) * 44 * easeOut(u) * SQUEEZE;
+                        p.y = to.y + std::sin(a) * 44 * easeOut(u);
                         p.scaleX = SQUEEZE * 0.5;
                         p.scaleY = 0.5;
                         p.alpha = 1 - u;
@@ -593,14 +624,15 @@ const std::vector<ClipArt>& clipArts() {
          const auto keys = layout.cellsOf(CellKind::Key);
          const auto doors = layout.cellsOf(CellKind::ColoredWall);
          if (keys.empty() || doors.empty()) throw rt::Error("tutorial art: level 15 has no key and door");
-         sparkBetween(c, layout.cellFace(keys[0]), 0xC77DFF, layout.cellFace(doors[0]), 0xC77DFF, 30, text);
+         // The door stands up from its tile: the spark lands on its front.
+         sparkBetween(c, layout.cellFace(keys[0]), 0xC77DFF, layout.cellFace(doors[0]), 0xC77DFF, DOOR_LIFT, 10, text);
        }},
       {"lvl20Tutor", "Portals carry the hero across",
        [](rt::MovieClip& c, const std::string& text) {
          TutorialLayout layout(21);
          const auto portals = layout.cellsOf(CellKind::Teleport);
          if (portals.size() < 2) throw rt::Error("tutorial art: level 21 has no pair of portals");
-         sparkBetween(c, layout.cellFace(portals[0]), 0x4FC3FF, layout.cellFace(portals[1]), 0xFF9A3C, -150, text);
+         sparkBetween(c, layout.cellFace(portals[0]), 0x4FC3FF, layout.cellFace(portals[1]), 0xFF9A3C, 0, -150, text);
        }},
   };
   return arts;
