@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -66,16 +67,20 @@ std::string elfTruncation(const std::vector<std::uint8_t>& bytes) {
   if (size < sizeof(Elf64_Ehdr)) return truncated(sizeof(Elf64_Ehdr));
   Elf64_Ehdr header;
   std::memcpy(&header, bytes.data(), sizeof header);
+  // Offsets come from the file: a sum that wrapped would pass the size check and point anywhere.
+  auto end = [](std::uint64_t offset, std::uint64_t length) {
+    return offset > UINT64_MAX - length ? UINT64_MAX : offset + length;
+  };
   std::uint64_t tables = std::max<std::uint64_t>(
-      header.e_phoff + std::uint64_t(header.e_phnum) * header.e_phentsize,
-      header.e_shoff ? header.e_shoff + std::uint64_t(header.e_shnum) * header.e_shentsize : 0);
+      end(header.e_phoff, std::uint64_t(header.e_phnum) * header.e_phentsize),
+      header.e_shoff ? end(header.e_shoff, std::uint64_t(header.e_shnum) * header.e_shentsize) : 0);
   if (tables > size) return truncated(tables);
   if (header.e_phentsize < sizeof(Elf64_Phdr)) return {};
   for (unsigned i = 0; i < header.e_phnum; ++i) {
     Elf64_Phdr segment;
     std::memcpy(&segment, bytes.data() + header.e_phoff + std::uint64_t(i) * header.e_phentsize, sizeof segment);
     if (segment.p_type == PT_NULL) continue;
-    if (segment.p_offset + segment.p_filesz > size) return truncated(segment.p_offset + segment.p_filesz);
+    if (end(segment.p_offset, segment.p_filesz) > size) return truncated(end(segment.p_offset, segment.p_filesz));
   }
   return {};
 }
