@@ -224,5 +224,45 @@ TEST(LevelFlow, pausingStopsTheWalkAndStartingGoesOn) {
   ASSERT_TRUE(run.until([&] { return run.level().won(); }));
 }
 
+// A tutorial that records what the level asks of it.
+class RecordingTutorial : public LevelTutorial {
+public:
+  void showFirstStep() override { calls.push_back(parent() ? "shown on display" : "shown off display"); }
+  void fadeOut() override { calls.push_back("fadeOut"); }
+  std::vector<std::string> calls;
+};
+
+TEST(LevelFlow, theTutorialIsBuiltFromTheStepsShownWithTheMenusAndFadedAtTheHide) {
+  LevelRun run;
+  std::shared_ptr<RecordingTutorial> tutorial;
+  std::size_t stepsSeen = 0;
+  bool sourcesGiven = false;
+  Level::setTutorialFactory([&](const std::vector<TutorialStepDescription>& steps, const std::shared_ptr<ObMenu>& menu,
+                                const std::shared_ptr<Map>& grid, const std::shared_ptr<StartPauseMenuMain>& spm) {
+    stepsSeen = steps.size();
+    sourcesGiven = menu && grid && spm;
+    tutorial = rt::make<RecordingTutorial>();
+    return tutorial;
+  });
+  auto d = oneStepLevel(1);
+  d.tutor = {{"CLICK", "lvl1Tutor", "null"}, {"CLICK", "lvl1Tutor2", "[object Cell]"}};
+  run.levels[1] = d;
+  run.logic->fastChangeLevel(1);
+  Level::setTutorialFactory({});
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_EQ(stepsSeen, 2u);
+  EXPECT_TRUE(sourcesGiven);
+  EXPECT_EQ(run.level().tutorial(), tutorial.get());
+  run.logic->showLevel();
+  ASSERT_TRUE(run.untilReady());
+  EXPECT_EQ(tutorial->calls, (std::vector<std::string>{"shown on display"}));
+  // Drawn above everything else of the level.
+  EXPECT_EQ(run.level().getChildIndex(tutorial.get()), static_cast<int>(run.level().numChildren()) - 1);
+  run.logic->Hide();
+  EXPECT_EQ(tutorial->calls.back(), "fadeOut");
+  ASSERT_TRUE(run.until([&] { return run.level().phase() == Level::Phase::Hidden; }));
+  EXPECT_EQ(tutorial->parent(), nullptr);
+}
+
 }  // namespace
 }  // namespace game
