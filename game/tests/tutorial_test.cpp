@@ -413,7 +413,7 @@ TEST(TutorialInLevel, levelTwoWalksThroughWallCellBackAndAnyClick) {
   run.harness.loop().removeFrameHandler(driver);
 }
 
-TEST(TutorialInLevel, clicksOnPlacedAndLevelCellsRaiseNothingForAStepThatTakesAnyClick) {
+TEST(TutorialInLevel, lavaAndExitCellsRaiseNoClickForAStepThatTakesAnyClick) {
   TutorialRun run;
   ASSERT_TRUE(run.play(4));
   run.frames(PAST_FADE);
@@ -433,17 +433,20 @@ TEST(TutorialInLevel, aClickWhileTheCellsDropInEndsNoStepAndTheFirstPictureCanSt
   TutorialRun run;
   run.logic->fastChangeLevel(4);
   run.logic->showLevel();
-  // Let a cell land, then click it while the others still drop in.
-  auto cell = run.level().grid()->getCell(6, 2);
+  int raised = 0;
+  run.level().grid()->addEventListener(TutorialEvent::CLICK, [&](rt::Event&) { ++raised; });
+  // The second cell to land is an empty one; click it while the others still drop in.
+  auto cell = run.level().grid()->getCell(5, 3);
   ASSERT_TRUE(run.harness.advanceUntil([&] { return !run.harness.runtime().tweens().isTweening(*cell); }, 600));
   ASSERT_FALSE(run.level().showed());
-  ASSERT_TRUE(run.harness.click(*run.level().grid()->getCell(6, 2)) ||
-              run.harness.click(*run.level().grid()->getCell(5, 3)));
+  ASSERT_TRUE(run.harness.click(*cell));
+  ASSERT_EQ(raised, 1);
   EXPECT_EQ(run.step(), 0);
   ASSERT_TRUE(run.harness.advanceUntil([&] { return run.level().showed(); }, 3000));
   run.frames(60);
   ASSERT_TRUE(run.showing("lvl4Tutor"));
   ASSERT_TRUE(run.clickCell({5, 5}));
+  EXPECT_EQ(run.step(), 1);
   run.frames(PAST_FADE);
   EXPECT_EQ(run.tutorial().numChildren(), 0u);
 }
