@@ -66,11 +66,8 @@ void GameScreen::Show() {
   });
 
   logic_->showLevel();
-  // Once per appearance: levels reached by winning inside this screen report nothing.
-  if (!stateReported_) {
-    stateReported_ = true;
-    host::reportGameState(QVGameAPI::GAMESTATE_PLAYING);
-  }
+  // Once per appearance: levels reached by winning inside this screen are shown by the level flow.
+  host::reportGameState(QVGameAPI::GAMESTATE_PLAYING);
   scaleToModule();
 }
 

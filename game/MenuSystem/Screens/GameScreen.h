@@ -45,7 +45,6 @@ private:
   std::weak_ptr<ScreenManager> manager_;
   std::shared_ptr<GameLogic> logic_;
   std::shared_ptr<GameMenu> topBar_;
-  bool stateReported_ = false;
   bool exitSubscribed_ = false;
   // The exit has ended: the game logic belongs to the next game screen.
   bool exited_ = false;
