@@ -15,6 +15,8 @@ PACKAGES=(
   libsodium-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev binutils
+  # the windowed run's test: a virtual X server and a dump of its screen
+  xvfb xauth x11-apps
   # fonts: "Arial", the game's display font, the heavy serif
   fonts-liberation fonts-comic-neue fonts-urw-base35
 )
