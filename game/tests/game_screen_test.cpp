@@ -36,6 +36,22 @@ TEST(GameScreenTopBar, liesAboveTheLevelAtDesignYTwentyTwoInItsOrder) {
   }
 }
 
+TEST(GameScreenTopBar, soundTogglesBothFlagsAndMoreGamesAsksTheHost) {
+  ModuleWorld world;
+  world.startPlaying();
+  if (HasFatalFailure()) return;
+  auto bar = world.currentAs<GameScreen>()->topBar();
+  auto& sounds = world.logic().soundsManager();
+  const bool fx = sounds.soundFXIsOn(), music = sounds.soundIsOn();
+  ASSERT_TRUE(world.harness.click(*bar->soundButton()));
+  EXPECT_EQ(sounds.soundFXIsOn(), !fx);
+  EXPECT_EQ(sounds.soundIsOn(), !music);
+  world.host.commands.clear();
+  ASSERT_TRUE(world.harness.click(*bar->moreGamesButton()));
+  EXPECT_EQ(world.host.commandNames(), (std::vector<std::string>{"qvRequestShowMoreGames"}));
+  EXPECT_EQ(world.current(), world.currentAs<GameScreen>());
+}
+
 TEST(GameScreenRestart, rebuildsTheLevelEvenDuringItsDropInWithoutReportingOrCounting) {
   ModuleWorld world;
   world.start();

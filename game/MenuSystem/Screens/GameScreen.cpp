@@ -24,7 +24,7 @@ GameScreen::GameScreen(std::weak_ptr<ScreenManager> manager, std::shared_ptr<Gam
   if (!owner) throw rt::Error("the game screen needs its screen manager");
   if (!logic_) throw rt::Error("the game screen needs the game logic");
 
-  // The buttons reach the screen weakly: a dropped screen's bar does nothing.
+  // The bar belongs to this screen and goes with it, so its buttons may reach the screen directly.
   GameMenu::Actions actions;
   actions.levels = [this] { onLevelsPressed(); };
   actions.restart = [this] { onRestartPressed(); };
