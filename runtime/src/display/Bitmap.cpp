@@ -59,7 +59,7 @@ constexpr std::uint64_t MAX_IMAGE_SIDE = 32767;
 constexpr std::uint64_t MAX_IMAGE_PIXELS = 64ull << 20;
 
 // Only the two formats images come in. Left to guess, SDL_image also tries its other readers, and
-// some of them fault on malformed input (XPM with a pixel outside its colour table).
+// some of them fault or leak on malformed input (XPM with a pixel outside its colour table, SVG).
 const char* imageType(const std::vector<std::uint8_t>& bytes) {
   auto startsWith = [&](const auto& magic) {
     return bytes.size() >= sizeof magic && std::equal(std::begin(magic), std::end(magic), bytes.begin());
@@ -127,7 +127,12 @@ std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& 
     return std::make_shared<BitmapData>(0, 0);
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+  // The format's own reader: the typed loader would still pick by content sniffing (and reach SVG).
+  SDL_Surface* loaded = nullptr;
+  if (rw) {
+    loaded = std::string_view(type) == "PNG" ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+  }
   if (!loaded) {
     logWarning("bitmap", "cannot decode " + what + ": " + IMG_GetError() + "; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
