@@ -16,7 +16,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev binutils
   # the windowed run's test: a virtual X server and a dump of its screen
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps libx11-dev
   # fonts: "Arial", the game's display font, the heavy serif
   fonts-liberation fonts-comic-neue fonts-urw-base35
 )
