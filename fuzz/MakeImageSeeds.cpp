@@ -1,7 +1,7 @@
 // Writes the binary image seeds of bitmap_fuzz into the directory given, so the corpus in the tree
-// stays text: small PNGs and a JPEG to mutate, and the oversized images that once crashed the decoder
-// (wider than an image surface can be), would exhaust memory (a few bytes declaring gigapixels) or
-// reached a reader that leaks (SVG).
+// stays text: small PNGs and a JPEG to mutate, and the inputs that once crashed the decoder
+// (wider than an image surface can be), hung it (a chunk past the end), would exhaust memory (a few
+// bytes declaring gigapixels) or reached a reader that leaks (SVG).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <zlib.h>
@@ -79,6 +79,12 @@ int main(int argc, char** argv) {
   // Start of image, then a baseline frame header of 65535 x 65535 with three components, then the end.
   ok &= write(dir / "gigapixels.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\xFF\xFF\xFF\xFF\x03"
                                                   "\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9", 23));
+  // A chunk that claims far more bytes than follow: the reader used to loop on it for ever.
+  std::string cut = blankPng(5, 3, 3).substr(0, 8 + 25);
+  put32(cut, 0x20000006);
+  cut += "bKGD";
+  cut += std::string("\x00\xFF\x00\xFF", 4);
+  ok &= write(dir / "chunk_past_the_end.png", cut);
   // JPEG's signature in front of markup that SDL_image's content sniffing takes for SVG.
   ok &= write(dir / "svg_behind_jpeg_signature.jpg", std::string("\xFF\xD8\xFF<svg width=\"4\" height=\"4\"/>"));
   return ok ? 0 : 1;

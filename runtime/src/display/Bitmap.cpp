@@ -109,6 +109,20 @@ std::optional<Size> declaredSize(const std::vector<std::uint8_t>& bytes, const c
   return std::nullopt;
 }
 
+// SDL_image's PNG reader ignores short reads, so libpng goes on reading a chunk that runs past the end
+// of the bytes, over and over: every chunk up to IEND must lie inside them.
+bool pngChunksFit(const std::vector<std::uint8_t>& bytes) {
+  std::size_t at = sizeof PNG_SIGNATURE;
+  while (bytes.size() - at >= 12) {
+    const std::uint64_t length = bigEndian(bytes, at, 4);
+    if (length > bytes.size() - at - 12) return false;
+    const bool end = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
+    at += 12 + length;
+    if (end) return true;
+  }
+  return false;
+}
+
 bool tooLarge(std::uint64_t width, std::uint64_t height) {
   return width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE || width * height > MAX_IMAGE_PIXELS;
 }
@@ -124,6 +138,10 @@ std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& 
   if (auto size = declaredSize(bytes, type); size && tooLarge(size->width, size->height)) {
     logWarning("bitmap", "cannot decode " + what + ": " + std::to_string(size->width) + "x" +
                              std::to_string(size->height) + " pixels is too large; showing nothing");
+    return std::make_shared<BitmapData>(0, 0);
+  }
+  if (std::string_view(type) == "PNG" && !pngChunksFit(bytes)) {
+    logWarning("bitmap", "cannot decode " + what + ": the PNG image is cut short; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
