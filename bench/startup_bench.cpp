@@ -2,7 +2,7 @@
 // splash skipped) to the game's first visible frame, which is the shell's last load-completion line
 // "API created successfully.": the game is shown within that step and drawn on the next frame.
 // Runs the program repeatedly and reports the median, with the started program's peak resident
-// memory at that moment. Usage: startup_bench [runs] (default 21).
+// memory at that moment. Usage: startup_bench [runs (default 21)] [game module (default the built one)].
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -45,7 +45,7 @@ long peakResidentKiB(pid_t pid) {
   return 0;
 }
 
-Run runOnce(const std::string& descriptor) {
+Run runOnce(const std::string& descriptor, const std::string& game) {
   Run run;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return run;
@@ -55,7 +55,7 @@ Run runOnce(const std::string& descriptor) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  std::vector<std::string> args{LUMVAR_PROGRAM, "--headless", "--descriptor", descriptor, "--game", LUMVAR_STARTUP_GAME};
+  std::vector<std::string> args{LUMVAR_PROGRAM, "--headless", "--descriptor", descriptor, "--game", game};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -94,6 +94,7 @@ Run runOnce(const std::string& descriptor) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const std::string game = argc > 2 ? argv[2] : LUMVAR_STARTUP_GAME;
   const fs::path work = fs::temp_directory_path() / ("lumvar-startup-" + std::to_string(getpid()));
   fs::create_directories(work / "xdg");
   // The runs' stores go to a scratch folder, not the user's data folder.
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
   std::vector<double> times;
   long peak = 0;
   for (int i = 0; i < runs; ++i) {
-    const Run run = runOnce(descriptor);
+    const Run run = runOnce(descriptor, game);
     if (!run.ok) {
       fs::remove_all(work);
       return 1;
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted.size() % 2 ? sorted[sorted.size() / 2]
                                           : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
-  std::printf("startup to the game's first visible frame (headless, no splash), %d runs:\n", runs);
+  std::printf("startup to the game's first visible frame (headless, no splash), %d runs of %s:\n", runs,
+              game.c_str());
   std::printf("  median %.1f ms, min %.1f ms, max %.1f ms, first run %.1f ms (target under %.0f ms: %s)\n", median,
               sorted.front(), sorted.back(), times.front(), TARGET_MS, median < TARGET_MS ? "met" : "NOT met");
   std::printf("  peak resident memory of the started program: %.1f MiB\n", peak / 1024.0);
