@@ -209,10 +209,12 @@ private:
   std::weak_ptr<rt::DisplayObject> root_;
 };
 
+constexpr const char* PLAYING_ADVERT = "log: Calling show advertisment with location: playing";
+
 TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
   HostFixture fixture(LUMVAR_E2E_GAME);
   rt::testing::Harness& harness = fixture.harness;
-  // The debug console would lie over the game and take its clicks.
+  // Without the debug text, whose field lies over the left of the game and takes the clicks there.
   AppController& app = startFromDescriptor(fixture, descriptorCopy(fixture, {{"dbg", "false"}}));
   ASSERT_TRUE(app.gameWrapper->showingSplash());
   ASSERT_TRUE(harness.advanceUntil(
@@ -224,13 +226,23 @@ TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
   ASSERT_GT(loader->numChildren(), 0u);
   Player player(harness, loader->getChildAt(0));
 
-  ASSERT_TRUE(player.clickWhenReady("playButton", "", 4000)) << "the sponsor splash's play button\n" << tree(harness.stage());
-  ASSERT_TRUE(player.clickWhenReady("playBtn", "menuScreen", 4000)) << "the main menu's play button\n" << tree(harness.stage());
+  ASSERT_TRUE(player.clickWhenReady("playButton", "", 4000))
+      << "the sponsor splash's play button\n" << tree(harness.stage());
+  ASSERT_TRUE(player.clickWhenReady("playBtn", "menuScreen", 4000))
+      << "the main menu's play button\n" << tree(harness.stage());
   const rt::DisplayObject* previous = nullptr;
+  auto progress = harness.runtime().stores().open("32234");
+  std::vector<int> advertLevels;
+  std::size_t advertsSoFar = 0;
   for (const auto& solution : game::solver::recordedSolutions()) {
     SCOPED_TRACE("level " + std::to_string(solution.level));
     auto level = player.waitForLevel(previous);
     ASSERT_TRUE(level);
+    // The level on display is the highest open one.
+    EXPECT_EQ(progress->get("completedLevels"), solution.level);
+    const std::size_t adverts = fixture.traceOf(PLAYING_ADVERT).size();
+    if (adverts > advertsSoFar) advertLevels.push_back(solution.level);
+    advertsSoFar = adverts;
     for (const auto& placement : solution.placements) ASSERT_TRUE(player.place(*level, placement));
     auto start = asContainer(level->getChildByName("StartPauseMenuMain"))->findByName("start_btn");
     ASSERT_TRUE(start);
@@ -239,9 +251,11 @@ TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
     if (solution.level < 24) continue;
     ASSERT_TRUE(harness.advanceUntil([&] { return player.find("congratulationsScreen") != nullptr; }, 6000));
   }
-  EXPECT_EQ(fixture.harness.runtime().stores().open("32234")->get("completedLevels"), 24);
-  // Interstitials were asked for along the way.
-  EXPECT_FALSE(fixture.traceOf("ads.").empty());
+  EXPECT_EQ(progress->get("completedLevels"), 24);
+  // Every fifth level on from the sixth brings a full-screen advert (on the desktop, its notice).
+  EXPECT_EQ(advertLevels, (std::vector<int>{6, 11, 16, 21}));
+  EXPECT_EQ(fixture.traceOf("ads.gameState "),
+            (std::vector<std::string>{"ads.gameState main_menu", "ads.gameState playing", "ads.gameState game_end"}));
 
   // Back through the levels to the main menu and out through its close button.
   ASSERT_TRUE(player.clickWhenReady("backButton", "congratulationsScreen"));
