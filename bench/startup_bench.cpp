@@ -86,7 +86,8 @@ Run runOnce(const std::string& descriptor, const std::string& game) {
   kill(pid, SIGKILL);
   close(pipeFds[0]);
   waitpid(pid, nullptr, 0);
-  if (!run.ok) std::fprintf(stderr, "startup_bench: the game did not come up; the program wrote:\n%s\n", output.c_str());
+  if (!run.ok)
+    std::fprintf(stderr, "startup_bench: the game did not come up; the program wrote:\n%s\n", output.c_str());
   return run;
 }
 
