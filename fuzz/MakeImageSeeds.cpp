@@ -1,7 +1,7 @@
 // Writes the binary image seeds of bitmap_fuzz into the directory given, so the corpus in the tree
 // stays text: small PNGs and a JPEG to mutate, and the inputs that once crashed the decoder
 // (wider than an image surface can be), hung it (a chunk past the end), would exhaust memory (a few
-// bytes declaring gigapixels) or reached a reader that leaks (SVG).
+// bytes declaring gigapixels, in the header or behind junk libjpeg skips) or reached a reader that leaks (SVG).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <zlib.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "rt/display/Bitmap.h"
 
@@ -44,6 +45,12 @@ std::string blankPng(std::uint32_t width, std::uint32_t height, std::uint32_t ro
   pngChunk(png, "IDAT", packed);
   pngChunk(png, "IEND", "");
   return png;
+}
+
+std::string fromHex(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += char(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  return out;
 }
 
 bool write(const std::filesystem::path& path, const std::string& bytes) {
@@ -85,6 +92,13 @@ int main(int argc, char** argv) {
   cut += "bKGD";
   cut += std::string("\x00\xFF\x00\xFF", 4);
   ok &= write(dir / "chunk_past_the_end.png", cut);
+  // Junk between JPEG segments, which libjpeg skips to a frame of 47112 x 16381 pixels.
+  ok &= write(dir / "junk_before_the_frame.jpg", fromHex(
+      "ffd8ffe00010b6b9b6c000010100400100010000ffdb00430006040506050406060506070706080a100a0a09091d140a"
+      "1a0a424b474400ffe9000000000001251f1a1b231c1616202c2023750000000d0a1a0a0000000d49480e000000000000"
+      "002d28302528d128ffdb0043010707070a080a130a0a13281a161a282828282821402828282828282828282828282828"
+      "282828282831ffd85bffffffffff282828282828282828282828ffc00011ffc00011083ffdb808030122000211010311"
+      "0160c400010501010100ffffffffda000c03010002110311003f00c8a28a2beccf8c3fffd9"));
   // JPEG's signature in front of markup that SDL_image's content sniffing takes for SVG.
   ok &= write(dir / "svg_behind_jpeg_signature.jpg", std::string("\xFF\xD8\xFF<svg width=\"4\" height=\"4\"/>"));
   return ok ? 0 : 1;

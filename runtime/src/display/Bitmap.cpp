@@ -86,16 +86,16 @@ std::optional<Size> declaredSize(const std::vector<std::uint8_t>& bytes, const c
     if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return std::nullopt;
     return Size{bigEndian(bytes, 16, 4), bigEndian(bytes, 20, 4)};
   }
-  // JPEG: the first start-of-frame marker (any but DHT, JPG and DAC, which share its range).
+  // JPEG: the first start-of-frame marker (any but DHT, JPG and DAC, which share its range), found as
+  // libjpeg finds it: bytes between segments are skipped, not an error.
   std::size_t at = 2;
   while (at + 4 <= bytes.size()) {
-    if (bytes[at] != 0xFF) return std::nullopt;
     const std::uint8_t marker = bytes[at + 1];
-    if (marker == 0xFF) {
+    if (bytes[at] != 0xFF || marker == 0xFF) {
       ++at;
       continue;
     }
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
       at += 2;
       continue;
     }
