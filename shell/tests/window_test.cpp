@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 600;
 
-bool onPath(const std::string& program) {
+[[maybe_unused]] bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "");
   std::string dir;
@@ -40,7 +40,7 @@ bool onPath(const std::string& program) {
   return false;
 }
 
-std::string quoted(const std::string& text) {
+[[maybe_unused]] std::string quoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
@@ -65,7 +65,7 @@ int shiftOf(std::uint32_t mask) {
   return shift;
 }
 
-XwdImage readXwd(const fs::path& path) {
+[[maybe_unused]] XwdImage readXwd(const fs::path& path) {
   XwdImage image;
   std::ifstream in(path, std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -102,13 +102,16 @@ XwdImage readXwd(const fs::path& path) {
   return image;
 }
 
-std::size_t distinctColours(const XwdImage& image) {
+[[maybe_unused]] std::size_t distinctColours(const XwdImage& image) {
   std::set<std::uint32_t> seen;
   for (std::size_t i = 0; i < image.rgb.size() && seen.size() < 1000; i += 7) seen.insert(image.rgb[i]);
   return seen.size();
 }
 
 TEST(WindowedRun, theGameIsShownInTheProgramsWindowAndItsPictureIsSaved) {
+#ifndef LUMVAR_MOVE_WINDOW
+  GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
+#else
   if (!onPath("xvfb-run") || !onPath("xwd"))
     GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
 
@@ -171,6 +174,7 @@ TEST(WindowedRun, theGameIsShownInTheProgramsWindowAndItsPictureIsSaved) {
   ASSERT_TRUE(picture.savePng(out));
   EXPECT_TRUE(fs::exists(out));
   fs::remove_all(work);
+#endif
 }
 
 }  // namespace
