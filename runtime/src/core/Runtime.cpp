@@ -90,6 +90,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
 }
 
 Runtime::~Runtime() {
+  // Work still queued may own a module's last references (its deferred unload): let it go while
+  // every service it may touch on the way out is still here.
+  loop_->discardPending();
   if (window_) loop_->removeSource(window_.get());
   // The stage goes first so that nothing on it outlives the services it may call from destructors.
   stage_->removeChildren();

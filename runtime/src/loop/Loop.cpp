@@ -19,7 +19,25 @@ Loop::Loop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
   nextFrameMs_ = clock_->nowMs() + 1000.0 / frameRate_;
 }
 
-Loop::~Loop() = default;
+Loop::~Loop() {
+  discardPending();
+  // Frame handlers may hold the last references of objects whose destructors remove handlers.
+  auto handlers = std::move(frameHandlers_);
+  frameHandlers_.clear();
+  handlers.clear();
+}
+
+void Loop::discardPending() {
+  for (int round = 0; round < 100 && (!posted_.empty() || !timers_.empty()); ++round) {
+    auto posted = std::move(posted_);
+    posted_.clear();
+    auto timers = std::move(timers_);
+    timers_.clear();
+    timerIndex_.clear();
+    posted.clear();
+    timers.clear();
+  }
+}
 
 TimerId Loop::setTimeout(double delayMs, std::function<void()> fn) {
   TimerId id{nextId_++};

@@ -76,6 +76,10 @@ public:
   void addSource(LoopSource* source);
   void removeSource(LoopSource* source);
 
+  // Drops queued tasks and timers without running them. Destroying them may run destructors that use
+  // the loop (and queue more); those are dropped too.
+  void discardPending();
+
   // Runs until stop(). Refuses to run from inside a callback.
   void run();
   void stop() { stopRequested_ = true; }
