@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
 
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -253,6 +256,14 @@ TEST_F(ModuleTest, refusedModulesReportAnErrorEventAndLeaveNothingBehind) {
          return t.loadBytes(l, std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "cut.so");
        },
        ModuleLoadError::Kind::Refused, "module cut.so: truncated"},
+      {"program headers at an offset that wraps around",
+       [&](ModuleTest& t, ModuleLoader& l) {
+         auto bytes = good;
+         std::uint64_t offset = ~std::uint64_t{0} - 15;  // e_phoff: the sum with the table size wraps
+         std::memcpy(bytes.data() + offsetof(Elf64_Ehdr, e_phoff), &offset, sizeof offset);
+         return t.loadBytes(l, std::move(bytes), "wrapped.so");
+       },
+       ModuleLoadError::Kind::Refused, "module wrapped.so: truncated"},
       {"the ELF header only",
        [&](ModuleTest& t, ModuleLoader& l) {
          return t.loadBytes(l, std::vector<std::uint8_t>(good.begin(), good.begin() + 40), "head.so");
