@@ -22,12 +22,7 @@ using testing::ModuleWorld;
 
 TEST(GameEndToEnd, allTwentyFourLevelsPlayedByClicksReachTheCongratulations) {
   ModuleWorld world;
-  world.start();
-  world.passSplash();
-  ASSERT_TRUE(world.until<MenuScreen>());
-  world.settle(90);
-  ASSERT_TRUE(world.harness.click("playBtn"));
-  ASSERT_TRUE(world.until<GameScreen>());
+  ASSERT_NO_FATAL_FAILURE(world.enterGameScreen());
   auto screen = world.currentAs<GameScreen>();
 
   // After every level: which adverts the host has seen by then.

@@ -54,12 +54,7 @@ TEST(GameScreenTopBar, soundTogglesBothFlagsAndMoreGamesAsksTheHost) {
 
 TEST(GameScreenRestart, rebuildsTheLevelEvenDuringItsDropInWithoutReportingOrCounting) {
   ModuleWorld world;
-  world.start();
-  world.passSplash();
-  ASSERT_TRUE(world.until<MenuScreen>());
-  world.settle(90);
-  ASSERT_TRUE(world.harness.click("playBtn"));
-  ASSERT_TRUE(world.until<GameScreen>());
+  ASSERT_NO_FATAL_FAILURE(world.enterGameScreen());
   auto screen = world.currentAs<GameScreen>();
   // The grid is still dropping in.
   auto first = world.logic().currentLevel();
@@ -112,12 +107,7 @@ TEST(GameScreenLevelsButton, pausesAShownLevelAndAsksOnceForTheLevelSelection) {
 
 TEST(GameScreenLevelsButton, beforeTheLevelHasShownNeitherPausesNorStopsListeningButStillLeaves) {
   ModuleWorld world;
-  world.start();
-  world.passSplash();
-  ASSERT_TRUE(world.until<MenuScreen>());
-  world.settle(90);
-  ASSERT_TRUE(world.harness.click("playBtn"));
-  ASSERT_TRUE(world.until<GameScreen>());
+  ASSERT_NO_FATAL_FAILURE(world.enterGameScreen());
   auto screen = world.currentAs<GameScreen>();
   ASSERT_FALSE(world.level().showed());
   ASSERT_TRUE(world.harness.click(*screen->topBar()->levelsButton()));

@@ -52,14 +52,18 @@ public:
     harness.stage().addChild(engine);
     host.connect();
   }
-  // Splash, then Play on the main menu, then the first level on display with its menus.
-  void startPlaying() {
+  // Splash, then Play on the main menu, until the game screen is current (its level still dropping in).
+  void enterGameScreen() {
     start();
     passSplash();
     ASSERT_TRUE(until<MenuScreen>());
     settle(90);
     ASSERT_TRUE(harness.click("playBtn"));
     ASSERT_TRUE(until<GameScreen>());
+  }
+  // The game screen, then the first level on display with its menus.
+  void startPlaying() {
+    ASSERT_NO_FATAL_FAILURE(enterGameScreen());
     ASSERT_TRUE(levelReady());
   }
   void passSplash() {
