@@ -18,7 +18,9 @@ VungleAd::VungleAd() : IntersitialAdBase(NETWORK_NAME), sdk_("vungle", "Vungle")
   sdk_.call("create", NativeValue::array({NativeValue::array({ALSettings::getSetting("vun").value_or("")}), -1, true}));
   sdk_.onReport([this](const rt::native::StatusEvent& report) { onReport(report); });
   if (!sdk_.available()) return;
-  textDebug("Vungle Initialized: v." + sdk_.callText("extensionVersion") + "/s:" + sdk_.callText("sdkVersion"));
+  const std::string extensionVersion = sdk_.callText("extensionVersion");
+  const std::string sdkVersion = sdk_.callText("sdkVersion");
+  textDebug("Vungle Initialized: v." + extensionVersion + "/s:" + sdkVersion);
 }
 
 void VungleAd::showAd(const std::string& location) {
