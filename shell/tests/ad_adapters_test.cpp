@@ -268,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdapterCase{.name = "Ostrel",
                     .settings = {{"zam", ""}},
                     .networkName = "ostrel",
+                    .extensionId = "",
                     // The partner's native network takes the requests; no adapter of the pool is asked.
                     .debugLines = {"Ostrel System Active", "Created Ad Provider:ostrel", "ZAM Ostrel Ads"}}),
     [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.name); });

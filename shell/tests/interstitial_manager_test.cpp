@@ -123,7 +123,9 @@ TEST(IntersitialAdManager, theRuleChainDecidesEveryRequestInItsOrder) {
     }
     EXPECT_EQ(outcomes, expected);
     EXPECT_EQ(fixture.manager().adCount(), c.adCount);
-    if (c.ostrel) EXPECT_EQ(ostrel->callNames(), (Lines{"showAd", "showAd"}));
+    if (c.ostrel) {
+      EXPECT_EQ(ostrel->callNames(), (Lines{"showAd", "showAd"}));
+    }
   }
 }
 
@@ -214,9 +216,13 @@ TEST(IntersitialAdManager, theNetworkListIsReadEntryByEntryAndABrokenPartEndsThe
       return out;
     };
     EXPECT_EQ(manager.usePackageWeights(), c.packageCounts.has_value());
-    if (c.packageCounts) EXPECT_EQ(counts(manager.privateWeights()), *c.packageCounts);
+    if (c.packageCounts) {
+      EXPECT_EQ(counts(manager.privateWeights()), *c.packageCounts);
+    }
     EXPECT_EQ(manager.useDefaultWeights(), c.defaultCounts.has_value());
-    if (c.defaultCounts) EXPECT_EQ(counts(manager.defaultWeights()), *c.defaultCounts);
+    if (c.defaultCounts) {
+      EXPECT_EQ(counts(manager.defaultWeights()), *c.defaultCounts);
+    }
   }
 }
 

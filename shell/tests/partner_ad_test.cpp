@@ -91,7 +91,9 @@ TEST(QuilmsAdSystem, eachReplyShowsTheAdvertOrNothingWithItsLine) {
     ASSERT_TRUE(fixture.settle());
     ASSERT_TRUE(fixture.settle());  // the picture's own transfer
     EXPECT_EQ(fixture.ad->showing(), c.shown);
-    if (*c.line) EXPECT_TRUE(fixture.wroteDebug(c.line)) << c.line;
+    if (*c.line) {
+      EXPECT_TRUE(fixture.wroteDebug(c.line)) << c.line;
+    }
     const bool pictureAsked = !fixture.backend.requestsTo("/pictures/ad.png").empty();
     EXPECT_EQ(pictureAsked, std::string(c.name) == "an advert" || std::string(c.name) == "a picture that cannot be read");
     // Never a backup: the partner's failures end with the request.

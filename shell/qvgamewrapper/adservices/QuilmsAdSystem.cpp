@@ -50,6 +50,8 @@ QuilmsAdSystem::QuilmsAdSystem() : IntersitialAdBase(NETWORK_NAME) {
   backdrop_->addEventListener(rt::events::MOUSE_DOWN, [](rt::Event& e) { e.stopPropagation(); });
 }
 
+QuilmsAdSystem::~QuilmsAdSystem() { container_->removeFromParent(); }
+
 void QuilmsAdSystem::showAd(const std::string& location) {
   IntersitialAdBase::showAd(location);
   loadAndShowAd();

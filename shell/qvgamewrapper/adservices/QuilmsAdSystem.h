@@ -25,6 +25,8 @@ public:
   static constexpr double MARGIN_FACTOR = 1.2;
 
   static std::shared_ptr<QuilmsAdSystem> create();
+  // Takes a showing advert off the stage: its taps would reach an adapter that is gone.
+  ~QuilmsAdSystem() override;
 
   // Implements IntersitialAdBase.
   void showAd(const std::string& location) override;
