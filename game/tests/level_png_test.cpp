@@ -99,7 +99,7 @@ TEST(LevelPictures, theMenusWhilePlacing) {
   BuiltInRun run;
   ASSERT_TRUE(run.play(7));
   run.settleMenu();
-  run.harness.stage().setBackgroundColor(0x2B6FA8);
+  run.harness.stage().setBackgroundColor(BACKGROUND);
   // The arrow button's only element placed (its button faded, still "x1"), a wall picked up and held
   // under the cursor, and the back button available.
   const auto placement = solver::recordedSolutions()[6].placements[0];
@@ -109,7 +109,14 @@ TEST(LevelPictures, theMenusWhilePlacing) {
   run.harness.moveTo(330, 250);
   run.frames(1);
   EXPECT_TRUE(run.level().startPauseMenu()->backAvailable());
-  EXPECT_FALSE(run.harness.writePng("level-menus-placing.png").empty());
+  const auto picture = rt::BitmapData::load(run.harness.writePng("level-menus-placing.png"));
+  ASSERT_TRUE(picture);
+  // The held wall is drawn under the pointer, and the back button beside the start button.
+  auto held = Cursor::getCursor()->propertieClip();
+  ASSERT_NE(held, nullptr);
+  EXPECT_GT(coverage(*picture, held->getBounds(&run.harness.stage())), 0.5);
+  EXPECT_TRUE(drawnAt(*picture, StartPauseMenuMain::BACK_X, StartPauseMenuMain::BUTTON_Y));
+  EXPECT_TRUE(drawnAt(*picture, StartPauseMenuMain::BUTTON_X, StartPauseMenuMain::BUTTON_Y));
 }
 
 TEST(LevelSolutions, everyRecordedSolutionWinsItsLevelByClicks) {
