@@ -1,8 +1,6 @@
 // The launched program: builds the runtime (a window, or headless) with the desktop's native
 // extensions, puts the shell's entry object on the stage and runs the loop.
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -11,6 +9,7 @@
 
 #include "bridges/appebee/AppebeeExtension.h"
 #include "core/AppFiles.h"
+#include "core/CommandLine.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
@@ -50,54 +49,7 @@ const char* const USAGE =
     "  --game PATH        load the game module from PATH instead of the built game.so\n"
     "  --help             show this text and exit\n";
 
-struct Options {
-  std::optional<std::filesystem::path> descriptor;
-  bool headless = false;
-  std::optional<long long> frames;
-  std::optional<std::string> game;
-  bool help = false;
-};
-
-// Fills options; on a mistake writes it to stderr and returns false.
-bool parseArguments(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "lumvar: %s needs a value\n", name);
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--descriptor") {
-      const char* path = value("--descriptor");
-      if (!path) return false;
-      options.descriptor = path;
-    } else if (arg == "--game") {
-      const char* path = value("--game");
-      if (!path) return false;
-      options.game = path;
-    } else if (arg == "--frames") {
-      const char* text = value("--frames");
-      if (!text) return false;
-      long long n = 0;
-      auto [end, ec] = std::from_chars(text, text + std::strlen(text), n);
-      if (ec != std::errc() || *end != '\0' || n <= 0) {
-        std::fprintf(stderr, "lumvar: --frames needs a whole number above 0, not \"%s\"\n", text);
-        return false;
-      }
-      options.frames = n;
-    } else {
-      std::fprintf(stderr, "lumvar: unknown option \"%s\"\n", arg.c_str());
-      return false;
-    }
-  }
-  return true;
-}
+using Options = shell::CommandLine;
 
 shell::ApplicationDescriptor findDescriptor(const Options& options) {
   const std::filesystem::path path =
@@ -191,7 +143,8 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parseArguments(argc, argv, options)) {
+  if (std::string mistake = shell::parseCommandLine(argc, argv, options); !mistake.empty()) {
+    std::fprintf(stderr, "lumvar: %s\n", mistake.c_str());
     std::fputs(USAGE, stderr);
     return 2;
   }

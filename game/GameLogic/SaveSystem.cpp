@@ -9,30 +9,6 @@
 
 namespace game {
 
-namespace {
-
-// The nearest level number to whatever the store holds: numbers are rounded and clamped, texts that
-// hold a number are read as that number, anything else is level 1.
-int nearestLevel(const nlohmann::json& value) {
-  double n = 1;
-  if (value.is_number()) {
-    n = value.get<double>();
-  } else if (value.is_boolean()) {
-    n = 1;
-  } else if (value.is_string()) {
-    try {
-      n = std::stod(value.get<std::string>());
-    } catch (...) {
-      n = 1;
-    }
-  }
-  if (!std::isfinite(n)) n = n > 0 ? Constants::LEVELS_COUNT : 1;
-  n = std::round(n);
-  return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(Constants::LEVELS_COUNT)));
-}
-
-}  // namespace
-
 SaveSystem::SaveSystem() : store_(rt::Runtime::current().stores().open(STORE_NAME)) { saveLvl(0); }
 
 void SaveSystem::saveLvl(int n) {
@@ -51,7 +27,23 @@ bool SaveSystem::isOpen(int level) const { return level <= completedLevels(); }
 
 int SaveSystem::completedLevels() const {
   if (!store_ || !store_->has(KEY)) return 1;
-  return nearestLevel(store_->get(KEY));
+  return levelFromStored(store_->get(KEY));
+}
+
+int SaveSystem::levelFromStored(const nlohmann::json& value) {
+  double n = 1;
+  if (value.is_number()) {
+    n = value.get<double>();
+  } else if (value.is_string()) {
+    try {
+      n = std::stod(value.get<std::string>());
+    } catch (...) {
+      n = 1;
+    }
+  }
+  if (!std::isfinite(n)) n = n > 0 ? Constants::LEVELS_COUNT : 1;
+  n = std::round(n);
+  return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(Constants::LEVELS_COUNT)));
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 // engine before the game logic; the store comes from the current runtime. Loop thread only.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "Engine/ISaveSystem.h"
 
 namespace rt {
@@ -28,6 +30,9 @@ public:
   // The highest open level, 1 to 24. A stored value that is not a whole number in that range reads as
   // the nearest valid one.
   int completedLevels() const;
+  // The level a stored value reads as: numbers rounded and clamped to 1..24, texts that hold a number
+  // read as that number, anything else level 1.
+  static int levelFromStored(const nlohmann::json& value);
 
 private:
   rt::LocalStore* store_ = nullptr;

@@ -262,6 +262,28 @@ TEST_F(Bundles, APackedFolderRoundTripsWithAssetsInOrderFontsRegisteredAndItsSce
   EXPECT_EQ(anim->getChildByName("face")->x(), 5);
 }
 
+TEST_F(Bundles, ABundlesFontLeavesNoFileInTheDataFolderLoadAfterLoad) {
+  ASSERT_FALSE(installedFont().empty()) << "fonts-liberation is not installed";
+  const std::string family = "Bundle Memory Face";
+  writeFullFolder(temp.path() / "src", family);
+  fs::path bundlePath = temp.path() / "out/launcher.dat";
+  ASSERT_EQ(runPacker(temp.path() / "src", bundlePath, temp.path() / "errors.txt").status, 0);
+
+  for (int run = 0; run < 3; ++run) {
+    Outcome o = loadPath(bundlePath);
+    ASSERT_TRUE(o.bundle) << o.error.value_or("");
+    EXPECT_TRUE(harness.runtime().fonts().known(family)) << "load " << run;
+  }
+  std::vector<std::string> left;
+  const fs::path data = harness.runtime().dataDirectory();
+  if (fs::exists(data)) {
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+      if (entry.is_regular_file() && entry.path().extension() == ".ttf") left.push_back(entry.path().string());
+  }
+  EXPECT_TRUE(left.empty()) << left.front();
+  EXPECT_FALSE(fs::exists(data / "fonts"));
+}
+
 TEST_F(Bundles, TheFixturePackedAtBuildTimeLoads) {
   Outcome o = loadPath(LUMVAR_FIXTURE_BUNDLE);
   ASSERT_TRUE(o.bundle) << o.error.value_or("");

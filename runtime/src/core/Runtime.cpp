@@ -63,7 +63,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   loop_->addSource(native_.get());
   linkOpener_ = std::make_unique<XdgOpenLinkOpener>();
   addPurgeHook([this](Domain& domain) { sound_->stopChannelsOf(domain); });
-  fonts_ = std::make_unique<Fonts>((dataDirectory_ / "fonts").string());
+  fonts_ = std::make_unique<Fonts>();
   bundles_ = std::make_unique<BundleLoader>(*loop_, *fonts_);
   int w = options_.viewportWidth, h = options_.viewportHeight;
   if (w <= 0 || h <= 0) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "ModuleImage.h"
+#include "rt/module/ModuleFileCheck.h"
 #include "rt/core/Error.h"
 #include "rt/core/Files.h"
 #include "rt/core/Log.h"
@@ -52,37 +53,6 @@ int sealedMemfd(const std::string& name, const std::vector<std::uint8_t>& bytes,
     return -1;
   }
   return fd;
-}
-
-// The dynamic linker maps segments without checking that the file holds them; a truncated module
-// would load and then fault on its first touch of a missing page. Anything not a 64-bit ELF file is
-// left to dlopen, whose error text says what it is. Empty when the sizes hold.
-std::string elfTruncation(const std::vector<std::uint8_t>& bytes) {
-  const std::size_t size = bytes.size();
-  if (size < SELFMAG || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) return {};
-  if (size < EI_NIDENT || bytes[EI_CLASS] != ELFCLASS64) return {};
-  auto truncated = [&](std::uint64_t needed) {
-    return "truncated: the file has " + std::to_string(size) + " bytes, its headers need " + std::to_string(needed);
-  };
-  if (size < sizeof(Elf64_Ehdr)) return truncated(sizeof(Elf64_Ehdr));
-  Elf64_Ehdr header;
-  std::memcpy(&header, bytes.data(), sizeof header);
-  // Offsets come from the file: a sum that wrapped would pass the size check and point anywhere.
-  auto end = [](std::uint64_t offset, std::uint64_t length) {
-    return offset > UINT64_MAX - length ? UINT64_MAX : offset + length;
-  };
-  std::uint64_t tables = std::max<std::uint64_t>(
-      end(header.e_phoff, std::uint64_t(header.e_phnum) * header.e_phentsize),
-      header.e_shoff ? end(header.e_shoff, std::uint64_t(header.e_shnum) * header.e_shentsize) : 0);
-  if (tables > size) return truncated(tables);
-  if (header.e_phentsize < sizeof(Elf64_Phdr)) return {};
-  for (unsigned i = 0; i < header.e_phnum; ++i) {
-    Elf64_Phdr segment;
-    std::memcpy(&segment, bytes.data() + header.e_phoff + std::uint64_t(i) * header.e_phentsize, sizeof segment);
-    if (segment.p_type == PT_NULL) continue;
-    if (end(segment.p_offset, segment.p_filesz) > size) return truncated(end(segment.p_offset, segment.p_filesz));
-  }
-  return {};
 }
 
 // dlsym on a local handle also searches the module's dependencies; an entry point counts only when
@@ -188,7 +158,7 @@ void ModuleLoader::run(const std::shared_ptr<Pending>& pending) {
     DomainScope scope(pending->caller.domain());
     image->setErrorSink(pending->options.errorSink);
   }
-  if (std::string truncation = elfTruncation(pending->bytes); !truncation.empty())
+  if (std::string truncation = moduleFileTruncation(pending->bytes); !truncation.empty())
     return fail(pending, {Kind::Refused, prefix + truncation});
   image->memfdName = "lumvar-module-" + std::to_string(image->domain->id()) + "-" +
                      pending->sourceName.substr(0, MEMFD_NAME_SOURCE_CHARS);

@@ -5,10 +5,13 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "rt/core/Log.h"
 
@@ -47,9 +50,40 @@ constexpr DefaultAlias DEFAULT_ALIASES[] = {
     {"Cooper Black", "URW Bookman", "demibold"},
 };
 
+// Font bytes registered at run time, each in a sealed in-memory file that stays open for the rest of
+// the process: fontconfig's registrations are process-wide and outlive any one runtime, so the files
+// they name must too, and nothing is written to the data folder. The same bytes get the same file.
+std::map<std::string, int> memoryFontFiles;
+
+// "/proc/self/fd/N" of the memory file holding the bytes; empty (and why) when none could be made.
+std::string memoryFontPath(const std::vector<std::uint8_t>& bytes, std::string& why) {
+  std::string key(bytes.begin(), bytes.end());
+  auto found = memoryFontFiles.find(key);
+  if (found != memoryFontFiles.end()) return "/proc/self/fd/" + std::to_string(found->second);
+  int fd = memfd_create("lumvar-font", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return {};
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      return {};
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  memoryFontFiles.emplace(std::move(key), fd);
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
 }  // namespace
 
-Fonts::Fonts(std::string scratchDirectory) : scratchDirectory_(std::move(scratchDirectory)) {
+Fonts::Fonts() {
   FcInit();
   for (const auto& a : DEFAULT_ALIASES) {
     aliases_[a.family] = a.target;
@@ -129,17 +163,11 @@ bool Fonts::registerFile(const std::string& path, const std::string& family) {
 }
 
 bool Fonts::registerBytes(const std::vector<std::uint8_t>& bytes, const std::string& family) {
-  std::error_code ec;
-  std::filesystem::create_directories(scratchDirectory_, ec);
-  // The file name is ours, never the family name: outside names do not become paths.
-  std::string path = scratchDirectory_ + "/font-" + std::to_string(::getpid()) + "-" + std::to_string(++bytesCounter_) + ".ttf";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      logWarning("fonts", "cannot store font \"" + family + "\"");
-      return false;
-    }
+  std::string why;
+  const std::string path = memoryFontPath(bytes, why);
+  if (path.empty()) {
+    logWarning("fonts", "cannot keep font \"" + family + "\" in memory: " + why);
+    return false;
   }
   return registerFile(path, family);
 }

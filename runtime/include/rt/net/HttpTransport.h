@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct HttpResponse {
   std::string text() const { return body; }
   const std::string& bytes() const { return body; }
 };
+
+// Takes one header line as the transport receives it (CR LF included): a status line starts the
+// headers of a new answer (an interim or redirect answer is over, only the last one counts); a
+// "name: value" line is kept trimmed; anything else is ignored.
+void takeHeaderLine(HttpResponse& response, std::string_view line);
 
 struct HttpError {
   int status = 0;  // the status of a completed non-2xx answer; 0 when the transfer itself failed

@@ -12,13 +12,14 @@ namespace rt {
 
 class Fonts {
 public:
-  explicit Fonts(std::string scratchDirectory);
+  Fonts();
   ~Fonts();
 
   // Makes `family` resolve to the installed family `target`.
   void alias(const std::string& family, const std::string& target);
   // Registers a font file; it answers to its own family name and to `family` when given.
   bool registerFile(const std::string& path, const std::string& family = "");
+  // Registers a face from its bytes (a bundle's font); the bytes are kept in memory, never on disk.
   bool registerBytes(const std::vector<std::uint8_t>& bytes, const std::string& family);
 
   // The installed family a name resolves to, logging once per name that has no face of its own.
@@ -35,12 +36,10 @@ private:
   void applyConfig();
   std::string matchFamily(const std::string& family) const;
 
-  std::string scratchDirectory_;
   std::map<std::string, std::string> aliases_;
   std::map<std::string, std::string> resolved_;
   std::set<std::string> warned_;
   std::uint64_t generation_ = 1;
-  int bytesCounter_ = 0;
   void* context_ = nullptr;
 };
 

@@ -46,15 +46,7 @@ struct CurlTransport::Transfer {
   }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
-    auto& response = static_cast<Transfer*>(self)->response;
-    std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) {
-      // A new status line: an interim (100) or redirect answer is over, only the last one counts.
-      response.headers.clear();
-      response.body.clear();
-    } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
-      response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
-    }
+    takeHeaderLine(static_cast<Transfer*>(self)->response, std::string_view(data, size * count));
     return size * count;
   }
 
