@@ -36,7 +36,7 @@ class AdFixture : public ShellFixture {
 public:
   static constexpr const char* DEBUG_PREFIX = "native QVGameWrapper: ";
 
-  AdFixture() {
+  explicit AdFixture(rt::RuntimeOptions options = {}) : ShellFixture(std::move(options)) {
     random = std::make_shared<ScriptedRandomSource>();
     ShellServices::current().random = random;
   }

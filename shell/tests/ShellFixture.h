@@ -28,7 +28,8 @@ namespace shell::testing {
 // the links file read from a folder of the test's own.
 class ShellFixture {
 public:
-  ShellFixture() : harness(1024, 600) {
+  // The runtime's options go to the harness (a test may wrap the HTTP transport).
+  explicit ShellFixture(rt::RuntimeOptions options = {}) : harness(1024, 600, std::move(options)) {
     rt::Stage& stage = harness.stage();
     stage.setContentSize(1024, 600);
     stage.setScaleMode(rt::ScaleMode::ShowAll);

@@ -60,6 +60,8 @@ std::string redactUrl(const std::string& url) {
   return out;
 }
 
+std::unique_ptr<HttpTransport> makeCurlTransport() { return std::make_unique<CurlTransport>(); }
+
 Http::Http(Loop& loop, std::unique_ptr<HttpTransport> transport)
     : loop_(loop), transport_(transport ? std::move(transport) : std::make_unique<CurlTransport>()) {
   loop_.addSource(this);

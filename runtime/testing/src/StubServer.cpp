@@ -351,7 +351,21 @@ void StubServer::answer(int fd, const StubReply& reply) {
     head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   }
   head += "Connection: close\r\n\r\n";
-  if (sendAll(fd, head)) sendAll(fd, body);
+  if (!sendAll(fd, head)) return;
+  if (reply.dripMs > 0) {
+    drip(fd, body, reply.dripMs);
+  } else {
+    sendAll(fd, body);
+  }
+}
+
+bool StubServer::drip(int fd, std::string_view bytes, int dripMs) {
+  for (char byte : bytes) {
+    if (!sendAll(fd, std::string_view(&byte, 1))) return false;
+    std::unique_lock lock(mutex_);
+    if (changed_.wait_for(lock, std::chrono::milliseconds(dripMs), [&] { return stopping_; })) return false;
+  }
+  return true;
 }
 
 }  // namespace rt::testing

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,5 +72,8 @@ public:
   virtual void start(HttpRequestId id, const HttpRequest& request, HttpTransferCallbacks callbacks) = 0;
   virtual void cancel(HttpRequestId id) = 0;
 };
+
+// The transport rt::Http uses when given none (libcurl), for callers that wrap it.
+std::unique_ptr<HttpTransport> makeCurlTransport();
 
 }  // namespace rt

@@ -51,6 +51,8 @@ struct StubReply {
   bool hold = false;
   // Send the body chunked, without a Content-Length.
   bool chunked = false;
+  // Send the body a byte at a time, this many milliseconds apart: a peer that trickles.
+  int dripMs = 0;
   StubFault fault = StubFault::None;
 };
 
@@ -89,6 +91,8 @@ private:
   bool readRequest(int fd, StubRequest& request);
   void answer(int fd, const StubReply& reply);
   bool pause(const StubReply& reply, std::uint64_t releasesSeen);
+  // Sends the bytes one at a time, dripMs apart; false once the peer is gone or the server stops.
+  bool drip(int fd, std::string_view bytes, int dripMs);
 
   int listenFd_ = -1;
   int wakeFd_ = -1;
