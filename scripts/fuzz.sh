@@ -20,7 +20,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DLUMVAR_FUZZ=ON -DLUMVAR_BUILD_TESTS=OFF -DLUMVAR_BUILD_BENCH=OFF >/dev/null
 # Only the fuzz targets: the rest of the tree is built by gcc in the ordinary builds.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
+# The build runs a seed generator built with the sanitizers; the system libraries' caches are not its leaks.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}"
+cmake --build "$build" --target "${targets[@]/%/_fuzz}"
 
 # Runs stop on the first finding; a leak report counts as one.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
