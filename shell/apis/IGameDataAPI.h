@@ -35,6 +35,8 @@ public:
   // Hub bookkeeping: stat 31 when a game is ready, stat 32 with its play time when it quits.
   virtual void comboGameLoaded(const std::string& gameId) {}
   virtual void unloadComboGame() {}
+  // A hub game has shut down, however it ended: later stats go under the main game id again.
+  virtual void restoreMainGameId() {}
 };
 
 class NullGameDataAPI : public IGameDataAPI {

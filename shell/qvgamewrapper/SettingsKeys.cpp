@@ -35,6 +35,9 @@ constexpr std::array KEYS = std::to_array<SettingKey>({
     {"mgb", K::Text, NONE, false, "the maker's more-games host"},
     {"afb", K::Text, NONE, false, "the maker's advert feed host"},
     {"rmg", K::Text, NONE, false, "the maker's more-games page for rewards games"},
+    {"dsb", K::Text, NONE, false, "the maker's device-store server"},
+    {"sdb", K::Text, NONE, false, "the maker's statistics and data server"},
+    {"arb", K::Text, NONE, false, "the Appebee referral service's host"},
     {"dvi", K::Text, NONE, true, "the device-id field is never revealed"},
     // Advertising.
     {"zap", K::Presence, NONE, false, "no adapter"},
