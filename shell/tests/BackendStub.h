@@ -73,6 +73,7 @@ public:
   // Every request so far, in arrival order; those to one path; a wait for a count.
   std::vector<Request> requests() const { return server_.requests(); }
   std::vector<Request> requestsTo(const std::string& path) const;
+  std::size_t requestCount() const { return server_.requestCount(); }
   bool waitForRequests(std::size_t count, int timeoutMs = 5000) const {
     return server_.waitForRequests(count, timeoutMs);
   }
