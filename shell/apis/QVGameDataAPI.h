@@ -31,7 +31,7 @@ public:
   // Implements IGameDataAPI. Before init, logStat and subscribe throw rt::Error(NOT_INITIALIZED).
   void init(const std::string& gameId, const std::string& deviceId, const std::string& context,
             bool comboGame) override;
-  void logStat(int stat, const std::string& data) override { logStat(stat, data, nullptr, nullptr); }
+  void logStat(int stat, const std::string& data = "") override { logStat(stat, data, nullptr, nullptr); }
   void logStat(int stat, const std::string& data, Reply onSuccess, Reply onError) override;
   void subscribe(const std::string& email, const std::string& name, Reply onSuccess, Reply onError) override;
   void comboGameLoaded(const std::string& gameId) override;
