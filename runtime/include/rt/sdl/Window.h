@@ -1,12 +1,14 @@
 #pragma once
 // The desktop window: shows each rendered frame (streaming texture), turns SDL input, focus and
 // minimise events into stage input, sets the cursor. Owned by the Runtime; lives on the loop thread.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "rt/loop/Loop.h"
 
 namespace rt {
+class BitmapData;
 class Stage;
 }
 
@@ -21,7 +23,12 @@ public:
   void present(void* cairoSurface);
   void setSize(int width, int height);
   void setTitle(const std::string& title);
-  // True when a window system is reachable (DISPLAY or WAYLAND_DISPLAY and SDL can start video).
+  // The picture the window system shows for the window (title bar, task switcher).
+  void setIcon(const BitmapData& picture);
+  // SDL's id of the window, for program parts that open windows of their own beside it.
+  std::uint32_t windowId() const;
+  // True when a window system is reachable: DISPLAY or WAYLAND_DISPLAY is set and SDL starts video on
+  // it, not on a driver that only draws into memory.
   static bool displayAvailable();
 
   // Implements LoopSource.
