@@ -177,9 +177,8 @@ void DeviceSharedObject::dsoOffline() {
   if (isDsoOffline) return;
   stopTimeOut();
   isDsoOffline = true;
-  if (context == DESKTOP_CONTEXT)
-    rt::logInfo(LOG_TAG, "the desktop build keeps its settings on this computer only");
-  else
+  // The desktop build is offline by design; anywhere else the player hears of it once.
+  if (context != DESKTOP_CONTEXT)
     rt::logWarning(LOG_TAG, "the settings server cannot be reached; the settings saved on this device are used");
   dispatchEvent(EVENT_OFFLINE);
 }
