@@ -166,4 +166,29 @@ TEST(OnlineStartupTest, anUnreachableBackEndDoesNotHoldTheGameBack) {
   EXPECT_TRUE(app.gameWrapper->gameLoader()->visible());
 }
 
+TEST(OnlineStartupTest, aHubGameShutDownWithoutItsQuitCommandGivesTheStatsBackToTheHub) {
+  BackendStub backend;
+  Online<shell::testing::HostFixture> fixture;
+  Settings settings = backend.settings();
+  settings.insert(settings.end(), {{"ctx", "googleplay"}, {"spl", "false"}, {"mod", "multi"}, {"dso", "skip"}});
+  auto& app = fixture.startShell(settings);
+  app.loadGame(LUMVAR_FIXTURE_GAME);
+  ASSERT_TRUE(fixture.harness.advanceUntil([&] { return app.gameWrapper->apiProxy != nullptr; }, 10));
+  // As the hub's back key does: the game goes without sending "qvRequestQuitGame".
+  app.quitGame();
+  ShellServices::current().gameData->logStat(3);
+  ASSERT_TRUE(fixture.pump([&] { return backend.requestCount() >= 6; }));
+  ASSERT_TRUE(fixture.settle());
+  std::vector<std::string> stats;
+  for (const auto& request : backend.requestsTo(BackendStub::LOG_STAT)) stats.push_back(describe(request));
+  const std::string pairs = " device=REF-DEVICE context=googleplay";
+  EXPECT_EQ(stats, (std::vector<std::string>{
+                       "GET /api/logStat game_id=com.quorvel.lumvar" + pairs + " stat=36 data=XIDO-1",
+                       "GET /api/logStat game_id=com.quorvel.lumvar" + pairs + " stat=1",
+                       "GET /api/logStat game_id=com.quorvel.lumvar" + pairs + " stat=31 data=Fixture Game",
+                       "GET /api/logStat game_id=Fixture Game" + pairs + " stat=8",
+                       "GET /api/logStat game_id=com.quorvel.lumvar" + pairs + " stat=3",
+                   }));
+}
+
 }  // namespace
