@@ -25,7 +25,38 @@ std::string jsonText(const nlohmann::json& value) {
 
 std::string valueText(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : jsonText(value); }
 
+DeviceStoreReply unreadable(std::string problem) {
+  DeviceStoreReply reply;
+  reply.kind = DeviceStoreReply::Kind::Unreadable;
+  reply.problem = std::move(problem);
+  return reply;
+}
+
 }  // namespace
+
+DeviceStoreReply DeviceStoreReply::read(const std::string& text) {
+  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return unreadable("it is not JSON");
+  // A reply without the store's copy ends here.
+  if (!parsed.is_object() || !parsed.contains("subObjects")) return {};
+  const nlohmann::json& subObjects = parsed["subObjects"];
+  const auto settings = parsed.find("serverSettings");
+  const auto packages = parsed.find("packageNames");
+  if (!subObjects.is_object()) return unreadable("its subObjects is not an object");
+  if (settings != parsed.end() && !settings->is_object()) return unreadable("its serverSettings is not an object");
+  if (packages != parsed.end() && !packages->is_array()) return unreadable("its packageNames is not a list");
+
+  DeviceStoreReply reply;
+  reply.kind = Kind::Store;
+  for (const auto& [name, value] : subObjects.items()) reply.values.emplace_back(name, value);
+  if (settings != parsed.end())
+    for (const auto& [name, value] : settings->items()) reply.values.emplace_back("s." + name, value);
+  nlohmann::json names = nlohmann::json::array();
+  if (packages != parsed.end())
+    for (const nlohmann::json& entry : *packages) names.push_back(valueText(entry));
+  reply.values.emplace_back("s:packageNames", std::move(names));
+  return reply;
+}
 
 std::string DeviceSharedObject::serverRoot() { return serverBaseAddress(SERVER_ROOT_SETTING, DEFAULT_SERVER_ROOT); }
 
@@ -133,36 +164,13 @@ void DeviceSharedObject::logRequest(const std::string& method, const std::string
 
 void DeviceSharedObject::handleReply(const std::string& text) {
   stopTimeOut();
-  const nlohmann::json reply = nlohmann::json::parse(text, nullptr, false);
-  if (reply.is_discarded()) {
-    unreadableReply("it is not JSON");
+  DeviceStoreReply reply = DeviceStoreReply::read(text);
+  if (reply.kind == DeviceStoreReply::Kind::NoStore) return;
+  if (reply.kind == DeviceStoreReply::Kind::Unreadable) {
+    unreadableReply(reply.problem);
     return;
   }
-  // A reply without the store's copy (an acknowledgement, {} or a list) ends here, without an event.
-  if (!reply.is_object() || !reply.contains("subObjects")) return;
-  const nlohmann::json& subObjects = reply["subObjects"];
-  const auto settings = reply.find("serverSettings");
-  const auto packages = reply.find("packageNames");
-  if (!subObjects.is_object()) {
-    unreadableReply("its subObjects is not an object");
-    return;
-  }
-  if (settings != reply.end() && !settings->is_object()) {
-    unreadableReply("its serverSettings is not an object");
-    return;
-  }
-  if (packages != reply.end() && !packages->is_array()) {
-    unreadableReply("its packageNames is not a list");
-    return;
-  }
-
-  for (const auto& [name, value] : subObjects.items()) local_.set(name, value);
-  if (settings != reply.end())
-    for (const auto& [name, value] : settings->items()) local_.set("s." + name, value);
-  nlohmann::json names = nlohmann::json::array();
-  if (packages != reply.end())
-    for (const nlohmann::json& entry : *packages) names.push_back(valueText(entry));
-  local_.set("s:packageNames", std::move(names));
+  for (auto& [key, value] : reply.values) local_.set(key, std::move(value));
   synced = true;
   local_.flush();
   dispatchEvent(EVENT_SYNCED);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,20 @@ class LocalStore;
 }
 
 namespace shell {
+
+// What one reply of the device-store server says, read without touching any store: the copy to
+// merge, nothing (no subObjects member: an acknowledgement, {} or a list), or a reply that cannot be
+// read (not JSON, or members of the wrong types). Pure; callable from anywhere.
+struct DeviceStoreReply {
+  enum class Kind { Store, NoStore, Unreadable };
+  Kind kind = Kind::NoStore;
+  std::string problem;  // Unreadable: why, for the log
+  // Store: the keys to set in this order (the subObjects, then "s." + each server setting, then
+  // "s:packageNames" as a list of texts), later ones over earlier ones.
+  std::vector<std::pair<std::string, nlohmann::json>> values;
+
+  static DeviceStoreReply read(const std::string& text);
+};
 
 class DeviceSharedObject : public IDeviceStore, public std::enable_shared_from_this<DeviceSharedObject> {
 public:
