@@ -191,4 +191,39 @@ TEST(OnlineStartupTest, aHubGameShutDownWithoutItsQuitCommandGivesTheStatsBackTo
                    }));
 }
 
+TEST(OnlineStartupTest, theGamesStatisticsCallsReachTheServerAndTheirAnswersComeBack) {
+  BackendStub backend;
+  backend.answer(BackendStub::SUBSCRIBE, BackendStub::Reply{.body = R"({"error":"already subscribed"})"});
+  Online<shell::testing::HostFixture> fixture;
+  Settings settings = backend.settings();
+  settings.insert(settings.end(), {{"ctx", "googleplay"}, {"spl", "false"}, {"dso", "skip"}});
+  auto& app = fixture.startAndLoad(settings);
+  ASSERT_TRUE(app.gameWrapper->apiProxy);
+  auto call = [&](const std::string& name, rt::ValueList args) {
+    args.insert(args.begin(), rt::Value(name));
+    return *fixture.apiClass()->call("apiCall", args);
+  };
+  rt::Value logged, subscribed;
+  rt::Callback onLogged([&](const rt::ValueList& args) { logged = args.empty() ? rt::Value() : args[0]; });
+  rt::Callback onSubscribeError([&](const rt::ValueList& args) { subscribed = args.empty() ? rt::Value() : args[0]; });
+  call("gamedataLogStat", {50, "level,3", onLogged, rt::Value()});
+  call("gamedataSubscribeEmail", {"ann@example.org", "", rt::Value(), onSubscribeError});
+  EXPECT_EQ(call("getDeviceId", {}), rt::Value("XIDO-1"));
+  ASSERT_TRUE(fixture.pump([&] { return !logged.isNull() && !subscribed.isNull(); }));
+
+  ASSERT_TRUE(logged.isObject());
+  EXPECT_EQ(logged.asObject()->get("result"), rt::Value("ok"));
+  ASSERT_TRUE(subscribed.isObject());
+  EXPECT_EQ(subscribed.asObject()->get("error"), rt::Value("already subscribed"));
+  const auto stats = backend.requestsTo(BackendStub::LOG_STAT);
+  ASSERT_FALSE(stats.empty());
+  EXPECT_EQ(describe(stats.back()),
+            "GET /api/logStat game_id=com.quorvel.lumvar device=REF-DEVICE context=googleplay stat=50 data=level,3");
+  const auto subscriptions = backend.requestsTo(BackendStub::SUBSCRIBE);
+  ASSERT_EQ(subscriptions.size(), 1u);
+  EXPECT_EQ(subscriptions[0].queryParams,
+            (rt::testing::StubPairs{{"game_id", "com.quorvel.lumvar"}, {"device", "REF-DEVICE"},
+                                    {"context", "googleplay"}, {"email", "ann@example.org"}}));
+}
+
 }  // namespace
