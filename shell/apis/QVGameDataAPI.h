@@ -13,7 +13,7 @@ namespace shell {
 class QVGameDataAPI : public IGameDataAPI {
 public:
   static constexpr const char* BASE_URL_SETTING = "sdb";
-  static constexpr const char* DEFAULT_BASE_URL = "https://api.quorvel.example/";
+  static constexpr const char* DEFAULT_BASE_URL = "https://data.quorvel.example/";
   static constexpr const char* NOT_INITIALIZED = "GameData API not initialized";
 
   // The statistics and data server's base address, ending in a slash; other parts make their own
