@@ -25,7 +25,9 @@ class OnlineFixture {
 public:
   using Settings = std::vector<std::pair<std::string, std::string>>;
 
-  explicit OnlineFixture(const Settings& extra = {}) {
+  // The runtime's options go to the harness (a test may wrap the HTTP transport).
+  explicit OnlineFixture(const Settings& extra = {}, rt::RuntimeOptions options = {})
+      : harness(1024, 600, std::move(options)) {
     setDebugWriter([this](const std::string& line) { debug.push_back(line); });
     loadSettings(extra);
   }

@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "AdFixture.h"
+#include "BackendStub.h"
+#include "OnlineFixture.h"
+#include "apis/DeviceSharedObject.h"
+#include "apis/QVGameDataAPI.h"
 #include "qvgamewrapper/adservices/QuilmsAdSystem.h"
 #include "rt/net/HttpTransport.h"
 
@@ -25,6 +29,10 @@ using shell::IntersitialAdManager;
 using shell::QuilmsAdSystem;
 using shell::testing::AdBackendStub;
 using shell::testing::AdFixture;
+using shell::testing::BackendStub;
+using shell::testing::OnlineFixture;
+using shell::DeviceSharedObject;
+using shell::DeviceStoreService;
 using rt::testing::StubFault;
 using rt::testing::StubReply;
 
@@ -116,21 +124,32 @@ std::string refusingBaseUrl() {
   return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
 }
 
+using AskedList = std::shared_ptr<std::vector<ScaledTimeouts::Asked>>;
+
+rt::RuntimeOptions scaledOptions(const AskedList& asked) {
+  rt::RuntimeOptions o;
+  o.httpTransport = [asked] { return std::make_unique<ScaledTimeouts>(asked); };
+  return o;
+}
+
+// The app still runs: frames are made and the loop answers.
+void keepsRunning(rt::testing::Harness& harness) {
+  harness.advanceFrames(3);
+  bool posted = false;
+  harness.loop().post([&] { posted = true; });
+  harness.loop().runOnce();
+  EXPECT_TRUE(posted);
+}
+
 // Made before the runtime, which hands it to its transport.
 struct AskedTimeouts {
-  std::shared_ptr<std::vector<ScaledTimeouts::Asked>> asked = std::make_shared<std::vector<ScaledTimeouts::Asked>>();
+  AskedList asked;
 };
 
 struct FaultFixture : AskedTimeouts, AdFixture {
-  FaultFixture() : AdFixture(options(asked)) {
+  explicit FaultFixture(const AskedList& list) : AskedTimeouts{list}, AdFixture(scaledOptions(list)) {
     std::filesystem::create_directories(appDirectory / "ads");
     std::filesystem::copy_file(std::string(LUMVAR_AD_ART_DIR) + "/closeButton.png", appDirectory / "ads/closeButton.png");
-  }
-
-  static rt::RuntimeOptions options(const std::shared_ptr<std::vector<ScaledTimeouts::Asked>>& asked) {
-    rt::RuntimeOptions o;
-    o.httpTransport = [asked] { return std::make_unique<ScaledTimeouts>(asked); };
-    return o;
   }
 
   // The shell started with the advert servers at the stub, or one of them where nothing listens.
@@ -147,15 +166,10 @@ struct FaultFixture : AskedTimeouts, AdFixture {
                                      static_cast<int>(limitMs * TIME_SCALE) + SLACK_MS);
   }
 
-  // The app still runs: frames are made and the loop answers.
-  void keepsRunning() {
-    harness.advanceFrames(3);
-    bool posted = false;
-    harness.loop().post([&] { posted = true; });
-    harness.loop().runOnce();
-    EXPECT_TRUE(posted);
-  }
 };
+
+// A 200 answer whose body cannot be read, as against a transfer that failed.
+bool unreadableBody(Fault fault) { return fault == Fault::Huge || fault == Fault::WrongType; }
 
 // One request of the shell: how to make it meet the fault, the limit its time-outs keep to, and the
 // check that its fallback happened.
@@ -163,17 +177,100 @@ struct Request {
   const char* name;
   const char* path;  // on the stub, to find its time-outs
   double limitMs;
-  std::function<void(FaultFixture&, Fault)> run;
+  // Builds its own shell on a runtime whose transport records into the list, meets the fault, checks.
+  std::function<void(const AskedList&, Fault)> run;
 };
 
 void expectLine(FaultFixture& f, const std::string& line) { EXPECT_TRUE(f.wroteDebug(line)) << "no line: " << line; }
 
-// A 200 answer whose body cannot be read, as against a transfer that failed.
-bool unreadableBody(Fault fault) { return fault == Fault::Huge || fault == Fault::WrongType; }
+// A row on the advertising's shell.
+std::function<void(const AskedList&, Fault)> adRow(std::function<void(FaultFixture&, Fault)> body) {
+  return [body](const AskedList& asked, Fault fault) {
+    FaultFixture fixture(asked);
+    body(fixture, fault);
+    keepsRunning(fixture.harness);
+    fixture.backend.server.release();
+  };
+}
+
+// The device store's events, in order.
+struct StoreEvents {
+  std::vector<std::string> heard;
+  void listen(shell::IDeviceStore& store) {
+    store.addEventListener(shell::IDeviceStore::EVENT_SYNCED, [this](rt::Event&) { heard.push_back("synced"); });
+    store.addEventListener(shell::IDeviceStore::EVENT_OFFLINE, [this](rt::Event&) { heard.push_back("offline"); });
+  }
+};
+
+const char* const GOOD_STORE = R"({"subObjects":{"adsDisabled":"false"}})";
+
+// A device-store request after a synced fetch: the fault meets the store's POST (or its event POST),
+// and the store goes offline once, with the line for the player.
+std::function<void(const AskedList&, Fault)> deviceStorePostRow(bool event) {
+  return [event](const AskedList& asked, Fault fault) {
+    OnlineFixture f({}, scaledOptions(asked));
+    const std::string path = event ? BackendStub::DEVICE_STORE_EVENT : BackendStub::DEVICE_STORE;
+    const StubReply bad = faulty(fault, {.body = GOOD_STORE});
+    f.backend.endpoint(path, [bad, event](const BackendStub::Request& request) {
+      if (!event && request.method == "GET") return StubReply{.body = GOOD_STORE};
+      return bad;
+    });
+    DeviceStoreService service;
+    service.prefetch("XIDO-1", "air.com.quorvel.lumvar", std::string("googleplay"));
+    StoreEvents events;
+    events.listen(*service.store());
+    ASSERT_TRUE(f.pump([&] { return events.heard.size() == 1; }));
+    ASSERT_EQ(events.heard, std::vector<std::string>{"synced"});
+    if (fault == Fault::Refused) f.loadSettings({{"dsb", refusingBaseUrl() + "dso/"}});
+    if (event) {
+      service.store()->transmitEvent("conversationAd2", nlohmann::json::object());
+    } else {
+      service.store()->setValue("adsDisabled", "true");
+      service.store()->flush();
+    }
+    ASSERT_TRUE(f.settle(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
+    EXPECT_EQ(events.heard, (std::vector<std::string>{"synced", "offline"}));
+    EXPECT_TRUE(f.harness.logged("the settings saved on this device are used"));
+    // The local value stays whatever the server did.
+    if (!event) EXPECT_EQ(service.store()->value("adsDisabled"), "true");
+    keepsRunning(f.harness);
+    f.backend.release();
+  };
+}
+
+// A statistics call: a failed transfer calls onError with its text, an unreadable reply is dropped,
+// and onSuccess is never called.
+std::function<void(const AskedList&, Fault)> statisticsRow(bool subscribe) {
+  return [subscribe](const AskedList& asked, Fault fault) {
+    OnlineFixture::Settings extra;
+    if (fault == Fault::Refused) extra.push_back({"sdb", refusingBaseUrl()});
+    OnlineFixture f(extra, scaledOptions(asked));
+    f.backend.answer(subscribe ? BackendStub::SUBSCRIBE : BackendStub::LOG_STAT, faulty(fault, {.body = R"({"ok":1})"}));
+    shell::QVGameDataAPI stats;
+    stats.init("com.quorvel.lumvar", "x0000000-00000000", "googleplay", false);
+    bool succeeded = false, failed = false;
+    auto onSuccess = [&](const nlohmann::json&) { succeeded = true; };
+    auto onError = [&](const nlohmann::json& details) {
+      failed = true;
+      EXPECT_TRUE(details.contains("error"));
+    };
+    if (subscribe) {
+      stats.subscribe("p@q.example", "", onSuccess, onError);
+    } else {
+      stats.logStat(9, "", onSuccess, onError);
+    }
+    ASSERT_TRUE(f.settle(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(failed, !unreadableBody(fault));
+    keepsRunning(f.harness);
+    f.backend.release();
+  };
+}
+
 
 const std::vector<Request> REQUESTS = {
     {"the ad-network list", AdBackendStub::NETWORK_PATH, DEFAULT_LIMIT_MS,
-     [](FaultFixture& f, Fault fault) {
+     adRow([](FaultFixture& f, Fault fault) {
        f.backend.setNetworkReply(faulty(fault, {.body = R"({"network": "heyzap", "defaultNetworkWeights": [{"name": "heyzap", "weight": 100}]})"}));
        f.startAds(fault == Fault::Refused, false);
        f.addAd("heyzap");
@@ -187,9 +284,9 @@ const std::vector<Request> REQUESTS = {
        bool shown = false;
        for (std::size_t i = from; i < f.trace->size(); ++i) shown = shown || (*f.trace)[i].rfind("show ", 0) == 0;
        EXPECT_TRUE(shown) << "an advert still shows without the list";
-     }},
+     })},
     {"the partner advert's description", AdBackendStub::PARTNER_AD_PATH, DEFAULT_LIMIT_MS,
-     [](FaultFixture& f, Fault fault) {
+     adRow([](FaultFixture& f, Fault fault) {
        f.startAds(false, fault == Fault::Refused);
        const std::string picture = f.backend.servePicture("ad.png", SAMPLE_PICTURE);
        f.backend.queuePartnerReply(faulty(fault, {.body = R"({"link": "https://partner.example/g", "image": ")" + picture + "\"}"}));
@@ -200,9 +297,9 @@ const std::vector<Request> REQUESTS = {
        EXPECT_FALSE(ad->showing());
        expectLine(f, unreadableBody(fault) ? "error getting needed information from json data" : "error receiving json data");
        EXPECT_TRUE(f.backend.requestsTo("/pictures/ad.png").empty());
-     }},
+     })},
     {"the partner advert's picture", "/pictures/ad.png", DEFAULT_LIMIT_MS,
-     [](FaultFixture& f, Fault fault) {
+     adRow([](FaultFixture& f, Fault fault) {
        f.startAds(false, false);
        std::string bytes;
        {
@@ -219,9 +316,9 @@ const std::vector<Request> REQUESTS = {
        ASSERT_TRUE(shell::testing::turnUntil(f.harness.loop(), [&] { return f.wroteDebug("error loading ad image"); },
                                              static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
        EXPECT_FALSE(ad->showing());
-     }},
+     })},
     {"the partner advert's click report", AdBackendStub::CLICK_REPORT_PATH, DEFAULT_LIMIT_MS,
-     [](FaultFixture& f, Fault fault) {
+     adRow([](FaultFixture& f, Fault fault) {
        f.startAds(false, false);
        f.backend.server.route(AdBackendStub::CLICK_REPORT_PATH, faulty(fault, {.body = "{}"}));
        f.backend.queuePartnerAd("https://partner.example/g", f.backend.servePicture("ad.png", SAMPLE_PICTURE));
@@ -238,7 +335,35 @@ const std::vector<Request> REQUESTS = {
        EXPECT_FALSE(ad->showing());
        EXPECT_EQ(f.opener->urls(), (std::vector<std::string>{"https://partner.example/g"}));
        ASSERT_TRUE(f.settleWithin(DEFAULT_LIMIT_MS));
+     })},
+    {"the device store's fetch", BackendStub::DEVICE_STORE, DEFAULT_LIMIT_MS,
+     [](const AskedList& asked, Fault fault) {
+       OnlineFixture::Settings extra;
+       if (fault == Fault::Refused) extra.push_back({"dsb", refusingBaseUrl() + "dso/"});
+       OnlineFixture f(extra, scaledOptions(asked));
+       f.backend.answer(BackendStub::DEVICE_STORE, faulty(fault, {.body = GOOD_STORE}));
+       DeviceStoreService service;
+       service.prefetch("XIDO-1", "air.com.quorvel.lumvar", std::string("googleplay"));
+       StoreEvents events;
+       events.listen(*service.store());
+       if (fault == Fault::Hang) {
+         // The store's own time-out, on the loop's clock, is what ends the wait.
+         ASSERT_TRUE(f.pump([&] { return f.backend.requestCount() == 1; }));
+         f.harness.advanceMs(DeviceSharedObject::MANUAL_TIME_OUT_MS);
+         EXPECT_EQ(events.heard, std::vector<std::string>{"offline"}) << "offline at 20 s";
+       }
+       ASSERT_TRUE(f.settle(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
+       f.harness.advanceMs(DeviceSharedObject::MANUAL_TIME_OUT_MS);
+       EXPECT_EQ(events.heard, std::vector<std::string>{"offline"});
+       EXPECT_TRUE(f.harness.logged("the settings saved on this device are used"));
+       EXPECT_TRUE(service.store()->offline());
+       keepsRunning(f.harness);
+       f.backend.release();
      }},
+    {"the device store's upload", BackendStub::DEVICE_STORE, DEFAULT_LIMIT_MS, deviceStorePostRow(false)},
+    {"the device store's event", BackendStub::DEVICE_STORE_EVENT, DEFAULT_LIMIT_MS, deviceStorePostRow(true)},
+    {"a statistic", BackendStub::LOG_STAT, DEFAULT_LIMIT_MS, statisticsRow(false)},
+    {"a subscription", BackendStub::SUBSCRIBE, DEFAULT_LIMIT_MS, statisticsRow(true)},
 };
 
 const Fault FAULTS[] = {Fault::Hang,    Fault::Drip, Fault::Cut,       Fault::ServerError,
@@ -250,22 +375,20 @@ TEST(FaultInjection, everyRequestMeetsEveryFaultWithItsFallbackWithinItsTimeOutA
   for (const Request& request : REQUESTS) {
     for (Fault fault : FAULTS) {
       SCOPED_TRACE(std::string(request.name) + " meets " + faultName(fault));
-      FaultFixture fixture;
+      auto asked = std::make_shared<std::vector<ScaledTimeouts::Asked>>();
       const auto started = std::chrono::steady_clock::now();
-      request.run(fixture, fault);
+      request.run(asked, fault);
       const auto tookMs =
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
       EXPECT_LE(tookMs, request.limitMs * TIME_SCALE * 2 + SLACK_MS);
       bool seen = false;
-      for (const auto& asked : *fixture.asked) {
-        if (asked.url.find(request.path) == std::string::npos) continue;
+      for (const auto& one : *asked) {
+        if (one.url.find(request.path) == std::string::npos) continue;
         seen = true;
-        EXPECT_LE(asked.timeoutMs, request.limitMs) << asked.url;
-        EXPECT_LE(asked.connectTimeoutMs, request.limitMs) << asked.url;
+        EXPECT_LE(one.timeoutMs, request.limitMs) << one.url;
+        EXPECT_LE(one.connectTimeoutMs, request.limitMs) << one.url;
       }
       EXPECT_TRUE(seen) << "the request was never made";
-      fixture.keepsRunning();
-      fixture.backend.server.release();
     }
   }
 }
