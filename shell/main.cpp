@@ -9,12 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "assets/AssetLibrary.h"
+#include "assets/FileStorage.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
+#include "qvgamewrapper/menu/ActionManager.h"
+#include "qvgamewrapper/overlays/OverlayManager.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
@@ -137,6 +141,8 @@ int run(const Options& options) {
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
+  services.overlays = std::make_shared<shell::OverlayManagerService>();
+  services.fileStorage = std::make_shared<shell::FileStorageService>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
@@ -167,6 +173,10 @@ int run(const Options& options) {
   stage.removeChild(wrapper);
   wrapper.reset();
   shell::QVGameWrapper::resetStatics();
+  // The overlays hold display objects and bundles of this runtime.
+  shell::OverlayManager::reset();
+  shell::AssetLibrary::reset();
+  shell::ActionManager::reset();
   shell::ShellServices::reset();
   shell::GameWrapper::resetGameURL();
   shell::GameWrapper::onAnyLoadFailure(nullptr);

@@ -1,0 +1,8 @@
+#include "qvgamewrapper/adservices/HouseXMLAd.h"
+
+namespace shell {
+
+std::vector<std::string> HouseXMLAd::userPath;
+bool HouseXMLAd::active = false;
+
+}  // namespace shell
