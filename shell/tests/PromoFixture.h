@@ -41,6 +41,13 @@ public:
     HouseXMLAd::active = false;
   }
 
+  // Runs the shell's start-up (which makes the device store) and keeps recording the debug log.
+  QVGameWrapper& startShell(const std::vector<std::pair<std::string, std::string>>& settings) {
+    QVGameWrapper& wrapper = start(settings);
+    setDebugWriter([lines = debugLines](const std::string& text) { lines->push_back(text); });
+    return wrapper;
+  }
+
   // Packs a folder of the given files (name to content; manifest.xml among them) into the packaged
   // files as <name>.dat; returns its path.
   std::filesystem::path pack(const std::string& name, const std::map<std::string, std::string>& files,

@@ -50,7 +50,7 @@ rt::Gradient radial(double cx, double cy, double r, std::vector<rt::GradientStop
 rt::Gradient vertical(double top, double bottom, std::vector<rt::GradientStop> stops) {
   rt::Gradient g;
   g.stops = std::move(stops);
-  g.matrix = rt::Gradient::createBox(10, bottom - top, PI / 2, 0, top);
+  g.matrix = rt::Gradient::createBox(1600, bottom - top, PI / 2, -800, top);
   return g;
 }
 
@@ -159,31 +159,43 @@ std::shared_ptr<rt::DisplayObject> smoke() {
   return s;
 }
 
-// A rounded sky panel with a dark blue rim, a sheen and two small clouds.
+// A rounded sky panel with a dark blue rim, a sheen and two small clouds. Each layer is a shape of its
+// own: fills within one shape are even-odd, so overlapping parts would cut holes in each other.
 std::shared_ptr<rt::DisplayObject> panel(double w, double h) {
   auto holder = rt::make<rt::Container>();
-  auto s = rt::make<rt::Shape>();
-  rt::Graphics& g = s->graphics();
-  g.lineStyle(6, 0x2F6FA8);
-  g.beginGradientFill(vertical(6, h - 6, {{0, 0xE4F5FF, 1}, {120, 0xBFE6FA, 1}, {255, 0x7CC8F4, 1}}));
-  g.drawRoundRect(6, 6, w - 12, h - 12, 48);
-  g.endFill();
-  g.noLine();
-  g.lineStyle(2, 0xFFFFFF, 0.8);
-  g.drawRoundRect(13, 13, w - 26, h - 26, 36);
-  g.noLine();
-  g.beginFill(0xFFFFFF, 0.3);
-  g.drawRoundRect(18, 16, w - 36, h * 0.22, 30);
-  g.endFill();
+  auto layer = [&holder] {
+    auto s = rt::make<rt::Shape>();
+    holder->addChild(s);
+    return s;
+  };
+  rt::Graphics& edge = layer()->graphics();
+  edge.beginFill(0x2F6FA8);
+  edge.drawRoundRect(3, 3, w - 6, h - 6, 54);
+  edge.endFill();
+  rt::Graphics& body = layer()->graphics();
+  body.beginGradientFill(vertical(9, h - 9, {{0, 0xE4F5FF, 1}, {120, 0xBFE6FA, 1}, {255, 0x7CC8F4, 1}}));
+  body.drawRoundRect(9, 9, w - 18, h - 18, 44);
+  body.endFill();
+  rt::Graphics& rim = layer()->graphics();
+  rim.lineStyle(2, 0xFFFFFF, 0.8);
+  rim.drawRoundRect(13, 13, w - 26, h - 26, 36);
+  rt::Graphics& sheen = layer()->graphics();
+  sheen.beginFill(0xFFFFFF, 0.3);
+  sheen.drawRoundRect(18, 16, w - 36, h * 0.22, 30);
+  sheen.endFill();
   for (auto [cx, cy, k] : {std::tuple{w - 90, h - 46, 1.0}, std::tuple{70.0, h - 36, 0.7}}) {
-    g.beginFill(0xFFFFFF, 0.75);
-    g.drawCircle(cx, cy, 18 * k);
-    g.drawCircle(cx - 22 * k, cy + 6 * k, 13 * k);
-    g.drawCircle(cx + 22 * k, cy + 6 * k, 14 * k);
-    g.drawEllipse(cx - 34 * k, cy + 2 * k, 68 * k, 20 * k);
-    g.endFill();
+    auto cloud = rt::make<rt::Container>();
+    cloud->setAlpha(0.75);
+    for (auto [dx, dy, r] : {std::tuple{0.0, 0.0, 18.0}, std::tuple{-22.0, 6.0, 13.0}, std::tuple{22.0, 6.0, 14.0},
+                             std::tuple{-10.0, 10.0, 12.0}, std::tuple{10.0, 10.0, 12.0}}) {
+      auto puff = rt::make<rt::Shape>();
+      puff->graphics().beginFill(0xFFFFFF);
+      puff->graphics().drawCircle(cx + dx * k, cy + dy * k, r * k);
+      puff->graphics().endFill();
+      cloud->addChild(puff);
+    }
+    holder->addChild(cloud);
   }
-  holder->addChild(s);
   holder->setFilters({art::softShadow(4, 0.45, 8)});
   return holder;
 }
