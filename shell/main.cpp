@@ -11,12 +11,15 @@
 
 #include "assets/AssetLibrary.h"
 #include "assets/FileStorage.h"
+#include "bridges/appebee/AppebeeExtension.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
+#include "qvgamewrapper/adservices/AdAdapterFactory.h"
+#include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "qvgamewrapper/menu/ActionManager.h"
 #include "qvgamewrapper/overlays/OverlayManager.h"
 #include "rt/core/Runtime.h"
@@ -143,6 +146,9 @@ int run(const Options& options) {
   services.controllers = std::make_shared<shell::ControllerFactory>();
   services.overlays = std::make_shared<shell::OverlayManagerService>();
   services.fileStorage = std::make_shared<shell::FileStorageService>();
+  services.interstitials = std::make_shared<shell::IntersitialAdService>();
+  services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
+  services.appebee = std::make_shared<shell::AppebeeExtension>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
@@ -177,6 +183,8 @@ int run(const Options& options) {
   shell::OverlayManager::reset();
   shell::AssetLibrary::reset();
   shell::ActionManager::reset();
+  // The adapters hold display objects and native listeners of this runtime.
+  shell::IntersitialAdManager::reset();
   shell::ShellServices::reset();
   shell::GameWrapper::resetGameURL();
   shell::GameWrapper::onAnyLoadFailure(nullptr);
