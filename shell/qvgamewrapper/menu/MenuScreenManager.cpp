@@ -29,7 +29,9 @@ MenuScreenManager::MenuScreenManager(std::shared_ptr<const pugi::xml_document> d
 
 MenuScreenManager::~MenuScreenManager() { *alive_ = false; }
 
-void MenuScreenManager::renderMenu(const std::string& menuId) {
+void MenuScreenManager::renderMenu(const std::string& requestedId) {
+  // A copy: the id may live in the house ad's path, which this appends to.
+  const std::string menuId = requestedId;
   if (renderDepth >= MAX_RENDER_DEPTH) {
     rt::logWarning("MenuScreenManager", "the menus of \"" + ownerName_ + "\" keep opening each other (menu \"" +
                                             menuId + "\"); stopped there");
