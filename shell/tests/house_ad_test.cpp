@@ -149,7 +149,9 @@ TEST(HouseXMLAdTest, aGameWinRequestMadeWhileTheBundleIsLoadingIsShownWhenItArri
   EXPECT_FALSE(f.ad->assetsLoaded());
   EXPECT_EQ(f.shown(), "<hidden>");
   // Verbs that arrive before the bundle do nothing.
-  ActionManager::doAction("showMenu,2;back");
+  ActionManager::doAction("showMenu,2;back;logPath,early;disableAds;closeAd");
+  EXPECT_TRUE(HouseXMLAd::userPath.empty());
+  EXPECT_TRUE(f.traceOf("store.").empty());
   ASSERT_TRUE(f.server.waitForRequests(2, 5000));
   f.server.release();
   ASSERT_TRUE(f.loaded());
