@@ -8,7 +8,7 @@
 #include "core/DebugLog.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/AppContext.h"
-#include "qvgamewrapper/AppController.h"
+#include "qvgamewrapper/HostPages.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/SimpleURL.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
@@ -20,9 +20,6 @@
 #include "rt/display/Stage.h"
 
 namespace shell {
-
-std::vector<std::string> HouseXMLAd::userPath;
-bool HouseXMLAd::active = false;
 
 namespace {
 
@@ -194,8 +191,7 @@ void HouseXMLAd::showMenu(const std::string& menuId) {
 
 void HouseXMLAd::showMoreGames() {
   userPath.push_back("showMoreGames");
-  if (auto controller = std::dynamic_pointer_cast<AppController>(QVGameWrapper::appController))
-    controller->showMoreGames();
+  showMoreGamesPage();
 }
 
 void HouseXMLAd::back() {

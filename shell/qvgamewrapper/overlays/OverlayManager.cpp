@@ -3,8 +3,7 @@
 #include "apis/IDeviceStore.h"
 #include "core/DebugLog.h"
 #include "core/ShellServices.h"
-#include "qvgamewrapper/AppController.h"
-#include "qvgamewrapper/GameWrapper.h"
+#include "qvgamewrapper/HostPages.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/menu/ActionManager.h"
 #include "qvgamewrapper/overlays/XMLOverlay.h"
@@ -89,8 +88,7 @@ void OverlayManager::registerVerbs() {
   ActionManager::registerAction("openApp", guarded([](const std::vector<std::string>& args) {
                                   const std::string id = args.empty() ? std::string() : args[0];
                                   textDebug("Opening app:" + id);
-                                  auto controller = std::dynamic_pointer_cast<AppController>(QVGameWrapper::appController);
-                                  if (controller && controller->gameWrapper) controller->gameWrapper->onOpenAppPurchasePage(id);
+                                  openAppPurchasePage(id);
                                 }));
   auto close = guarded([](const std::vector<std::string>& args) {
     if (!args.empty()) closeOverlay(args[0]);
