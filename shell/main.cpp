@@ -9,9 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "apis/DeviceSharedObject.h"
+#include "apis/QVGameDataAPI.h"
 #include "assets/AssetLibrary.h"
 #include "assets/FileStorage.h"
 #include "bridges/appebee/AppebeeExtension.h"
+#include "bridges/referral/ReferralExtension.h"
+#include "bridges/xido/XIDO.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
@@ -144,6 +148,10 @@ int run(const Options& options) {
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
+  services.gameData = std::make_shared<shell::QVGameDataAPI>();
+  services.deviceStore = std::make_shared<shell::DeviceStoreService>();
+  services.xido = std::make_shared<shell::XIDO>();
+  services.referral = std::make_shared<shell::ReferralExtension>();
   services.overlays = std::make_shared<shell::OverlayManagerService>();
   services.fileStorage = std::make_shared<shell::FileStorageService>();
   services.interstitials = std::make_shared<shell::IntersitialAdService>();
