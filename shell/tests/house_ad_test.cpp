@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "BackendStub.h"
 #include "PromoFixture.h"
+#include "apis/DeviceSharedObject.h"
 #include "art/ScreenArt.h"
 #include "qvgamewrapper/adservices/HouseXMLAd.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
@@ -210,6 +212,33 @@ TEST(HouseXMLAdTest, closeAdSendsTheWholePathEachTime) {
                    R"(store.event conversationAd2 {"sessionId":1700000000123.0,"userPath":["root","hello","closed","root","closed"]})"}));
   EXPECT_EQ(f.debugOf("closeAd:: "), (Lines{"closeAd:: 1700000000123 - root,hello,closed",
                                             "closeAd:: 1700000000123 - root,hello,closed,root,closed"}));
+}
+
+TEST(HouseXMLAdTest, closeAdPostsTheWholePathToTheDeviceStoreServer) {
+  shell::testing::BackendStub backend;  // outlives the client
+  PromoFixture f;
+  IntersitialAdManager::reset();
+  std::ifstream in(std::filesystem::path(LUMVAR_PACKAGED_DATA) / "conversation.dat", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  backend.endpoint(std::string(HouseXMLAd::BUNDLE_PATH) + "conversation.dat",
+                   [bytes](const rt::testing::StubRequest&) { return rt::testing::StubReply{200, bytes}; });
+  shell::ShellServices::current().deviceStore = std::make_shared<shell::DeviceStoreService>();
+  auto settings = backend.settings();
+  settings.push_back({"ctx", "googleplay"});
+  settings.push_back({"abb", backend.statisticsBase()});
+  f.startShell(settings);
+  auto ad = HouseXMLAd::create();
+  ASSERT_TRUE(f.harness.advanceUntil([&] { return ad->assetsLoaded(); }, 3000));
+  ad->showAd("gameWin");
+  ASSERT_TRUE(f.harness.click("rate"));
+  ActionManager::doAction("logPath,rateLater;closeAd");
+  ASSERT_TRUE(f.harness.advanceUntil([&] { return !backend.events().empty(); }, 3000));
+  const nlohmann::json event = backend.events().front();
+  EXPECT_EQ(event["event"], "conversationAd2");
+  EXPECT_EQ(event["data"]["userPath"], (nlohmann::json{"5", "2", "rateLater", "closed"}));
+  EXPECT_EQ(event["data"]["sessionId"].get<double>(), QVGameWrapper::sessionId);
+  ad.reset();
+  IntersitialAdManager::reset();
 }
 
 TEST(HouseXMLAdTest, menuTenSetsTheStopAdsFlagOnlyThroughThePlainVerb) {
