@@ -166,10 +166,12 @@ TEST(MenuItemTest, itemAttributesBuildTheirTreeWithTheirDefaults) {
     std::function<void(const Built&)> check;
   };
   const Case cases[] = {
-      {R"(<item x="4" y="5"/>)",
+      {R"(<item type="menu" x="4" y="5" name="other" visible="false"/>)",
        [](const Built& b) {
          EXPECT_FALSE(b.item->myItem);
          EXPECT_EQ(b.item->x(), 0);
+         EXPECT_EQ(b.item->name(), "other");
+         EXPECT_FALSE(b.item->visible());
        }},
       {R"(<item type="static" medium="rect" x="4" y="5.5" width="30" height="20"/>)",
        [](const Built& b) {

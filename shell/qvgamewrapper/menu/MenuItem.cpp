@@ -13,9 +13,11 @@ MenuItem::MenuItem(MenuScreen& screen, pugi::xml_node item) : myData(item) {
     myItem = rt::make<MenuItemBase>(screen, item);
   else if (type == "button")
     myItem = rt::make<CustomButton>(screen, item);
-  if (!myItem) return;
-  addChildAt(myItem, 0);
-  setPosition(number(item, "x", 0), number(item, "y", 0));
+  // An item of another type has no content and stays at 0,0.
+  if (myItem) {
+    addChildAt(myItem, 0);
+    setPosition(number(item, "x", 0), number(item, "y", 0));
+  }
   if (has(item, "visible")) setVisible(text(item, "visible", "") == "true");
   if (has(item, "name")) setName(text(item, "name", ""));
   if (text(item, "mouseEnabled", "") == "false") {
