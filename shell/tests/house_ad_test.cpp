@@ -313,6 +313,8 @@ TEST(HouseXMLAdTest, thePackagedConversationStartsOverTheGameAndLeadsThroughItsM
   f.harness.writePng("house-ad.png");
   ASSERT_TRUE(f.harness.click("no"));
   EXPECT_EQ(f.shown(), "3");
+  f.harness.advanceFrames(1);
+  f.harness.writePng("house-ad-menu-3.png");
   ASSERT_TRUE(f.harness.click("fewerAds"));
   EXPECT_EQ(f.shown(), "10");
   ASSERT_TRUE(f.harness.click("switchOff"));
