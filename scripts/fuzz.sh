@@ -12,8 +12,8 @@ seconds="${1:-20}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply
-           module_file http_header address package_list unique_id progress command_line)
+  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply menu)
+  targets+=(module_file http_header address package_list unique_id progress command_line)
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
