@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply menu)
-  targets+=(module_file http_header address package_list unique_id progress command_line)
+  targets+=(module_file http_header address package_list unique_id progress command_line action_strings)
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
