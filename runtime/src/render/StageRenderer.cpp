@@ -389,13 +389,15 @@ void* StageRenderer::render(Stage& stage) {
   stats_.rasterised = 0;
   ++stats_.frames;
 
-  if (!cairo_region_is_empty(damage)) {
+  damage_.clear();
+  for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(damage, i, &r);
+    damage_.push_back({r.x, r.y, r.width, r.height});
+  }
+  if (!damage_.empty()) {
     cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(surface_));
-    for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(damage, i, &r);
-      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    }
+    for (const PixelRect& r : damage_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     setSourceRgb(cr, stage.backgroundColor());

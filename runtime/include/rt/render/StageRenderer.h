@@ -39,6 +39,8 @@ public:
   // Turns the raster caches off (every object is drawn as vectors every frame); for measurement.
   void setCaching(bool on) { caching_ = on; }
   const RenderStats& stats() const { return stats_; }
+  // The pixels the last frame repainted (disjoint rectangles); empty when nothing changed.
+  const std::vector<PixelRect>& damage() const { return damage_; }
   bool writePng(const std::string& path) const;
 
   // One entry of the frame's paint list: an object's own content, or a whole subtree as a group.
@@ -65,6 +67,7 @@ private:
   std::vector<Item> previous_;
   std::vector<Item> current_;
   RenderStats stats_;
+  std::vector<PixelRect> damage_;
   std::uint64_t lastFontGeneration_ = 0;
   std::uint32_t lastBackground_ = 0;
   int lastQuality_ = -1;
