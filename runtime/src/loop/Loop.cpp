@@ -237,6 +237,8 @@ void Loop::run() {
   if (inTurn_ || depth_ > 0) throw Error("the loop is already running");
   ++depth_;
   stopRequested_ = false;
+  // On the real clock the first frame is drawn at once rather than a frame period after start-up.
+  if (frameCount_ == 0 && !clock_->manual()) nextFrameMs_ = std::min(nextFrameMs_, nowMs());
   while (!stopRequested_) {
     runOnce();
     if (stopRequested_) break;

@@ -2,7 +2,7 @@
 // The SDL2_mixer sound device: decoded chunks by name and one mixer channel per playback. Owned by
 // the Runtime through the Sound interface; called only from the loop thread. Ended playbacks are
 // found by asking the mixer in poll(), so no code of ours ever runs on the audio thread.
-#include <SDL_mixer.h>
+#include "MixerLibrary.h"
 
 #include <chrono>
 #include <map>
@@ -19,7 +19,7 @@ class SdlChannel;
 // One decoded sound in the device's format; freed when no name and no playback holds it.
 struct SdlSoundData {
   explicit SdlSoundData(Mix_Chunk* c) : chunk(c) {}
-  ~SdlSoundData() { Mix_FreeChunk(chunk); }
+  ~SdlSoundData() { sdlmixer::Mix_FreeChunk(chunk); }
   SdlSoundData(const SdlSoundData&) = delete;
   SdlSoundData& operator=(const SdlSoundData&) = delete;
   Mix_Chunk* chunk;
