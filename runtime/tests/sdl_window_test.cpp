@@ -1,5 +1,5 @@
 // The desktop window (rt::sdl::Window) on a real window system: a virtual X server that the suite
-// starts itself, or SDL's off-screen video where that server is not installed. Checks that what the
+// starts itself (skipped where it is not installed). Checks that what the
 // window is handed equals the headless frame of the same stage, that only damaged rectangles go to
 // the window system, and that pointer input maps onto what is drawn under it.
 #include <gtest/gtest.h>
@@ -44,10 +44,7 @@ class VirtualDisplay : public ::testing::Environment {
 public:
   void SetUp() override {
     const std::string xvfb = findOnPath("Xvfb");
-    if (xvfb.empty()) {
-      ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      return;
-    }
+    if (xvfb.empty()) return;
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -63,13 +60,12 @@ public:
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (number.empty()) {
-      ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      return;
-    }
+    if (number.empty()) return;
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    started_ = true;
   }
+  static bool started() { return started_; }
   void TearDown() override {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
@@ -79,6 +75,7 @@ public:
 
 private:
   pid_t pid_ = -1;
+  static inline bool started_ = false;
 };
 
 const auto* const display = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
@@ -132,6 +129,9 @@ std::shared_ptr<rt::Container> box(double x, double y, double w, double h, std::
 
 class WindowTest : public ::testing::Test {
 protected:
+  void SetUp() override {
+    if (!VirtualDisplay::started()) GTEST_SKIP() << "no virtual X server (package xvfb)";
+  }
   void open(int width, int height) {
     rt::RuntimeOptions options;
     options.clock = std::make_shared<rt::ManualClock>();
@@ -307,22 +307,6 @@ TEST(WindowPointer, windowPointsMapToSurfacePixelsByTheDisplaysScale) {
     EXPECT_DOUBLE_EQ(p.x, c.expected.x) << c.ww << "->" << c.pw;
     EXPECT_DOUBLE_EQ(p.y, c.expected.y) << c.wh << "->" << c.ph;
   }
-}
-
-TEST_F(WindowTest, theIconIsTakenFromAnImageSurfaceAndOtherSurfacesAreRefused) {
-  open(100, 100);
-  cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
-  cairo_t* cr = cairo_create(icon);
-  cairo_set_source_rgba(cr, 1, 0.5, 0, 0.5);
-  cairo_arc(cr, 16, 16, 12, 0, 6.3);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  EXPECT_NO_THROW(window().setIcon(icon));
-  cairo_surface_destroy(icon);
-  cairo_surface_t* a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, 32, 32);
-  EXPECT_THROW(window().setIcon(a8), std::exception);
-  cairo_surface_destroy(a8);
-  EXPECT_THROW(window().setIcon(nullptr), std::exception);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
+#include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
 #include "rt/display/TextField.h"
 
@@ -69,6 +71,14 @@ void copyRects(cairo_surface_t* frame, SDL_Surface* target, const std::vector<Pi
   if (source) SDL_FreeSurface(source);
 }
 
+// SDL falls back to drivers that draw into memory when no window system answers (a DISPLAY naming
+// a server that is not there); a window on them is never seen by anybody.
+bool showsOnScreen(const char* driver) {
+  if (!driver) return false;
+  const std::string name = driver;
+  return name != "offscreen" && name != "dummy";
+}
+
 // displayAvailable() starts video to find out; the window that follows takes that start over.
 bool videoStartedByCheck = false;
 
@@ -104,8 +114,12 @@ bool Window::displayAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return showsOnScreen(SDL_GetCurrentVideoDriver());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!showsOnScreen(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   videoStartedByCheck = true;
   return true;
 }
@@ -119,6 +133,11 @@ Window::Window(Stage& stage, const std::string& title, int width, int height) : 
     videoStartedByCheck = false;
   } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw Error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !showsOnScreen(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Error(std::string("cannot open a window: no window system answers (video driver ") +
+                (driver ? driver : "none") + ")");
   }
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -156,32 +175,17 @@ void Window::setSize(int width, int height) {
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
-void Window::setIcon(void* cairoSurface) {
-  auto* image = static_cast<cairo_surface_t*>(cairoSurface);
-  if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32)
-    throw Error("a window icon is an ARGB32 image surface");
-  cairo_surface_flush(image);
-  const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-  if (w <= 0 || h <= 0) throw Error("a window icon needs pixels");
+std::uint32_t Window::windowId() const { return SDL_GetWindowID(impl_->window); }
+
+void Window::setIcon(const BitmapData& picture) {
+  const int w = picture.width(), h = picture.height();
+  if (w <= 0 || h <= 0) return;
+  // getPixel32 gives straight (not premultiplied) ARGB, which is what SDL wants.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!icon) throw Error(std::string("cannot make the window icon: ") + SDL_GetError());
-  // cairo keeps colours multiplied by alpha; the window system wants them straight.
-  const unsigned char* data = cairo_image_surface_get_data(image);
-  const int stride = cairo_image_surface_get_stride(image);
+  if (!icon) return;
   for (int y = 0; y < h; ++y) {
-    const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    auto* out = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(icon->pixels) +
-                                                 static_cast<std::size_t>(y) * icon->pitch);
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = in[x], a = p >> 24;
-      if (a == 0 || a == 255) {
-        out[x] = a ? p : 0;
-        continue;
-      }
-      auto straight = [&](int shift) { return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
-      out[x] = a << 24 | straight(16) << 16 | straight(8) << 8 | straight(0);
-    }
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch);
+    for (int x = 0; x < w; ++x) row[x] = picture.getPixel32(x, y);
   }
   SDL_SetWindowIcon(impl_->window, icon);
   SDL_FreeSurface(icon);

@@ -12,6 +12,7 @@
 #include "rt/loop/Loop.h"
 
 namespace rt {
+class BitmapData;
 class Stage;
 }
 
@@ -38,8 +39,10 @@ public:
   void present(void* cairoSurface, const std::vector<PixelRect>& damaged);
   void setSize(int width, int height);
   void setTitle(const std::string& title);
-  // The window's icon from an image surface (cairo_surface_t*, ARGB32, premultiplied as cairo keeps it).
-  void setIcon(void* cairoSurface);
+  // The picture the window system shows for the window (title bar, task switcher).
+  void setIcon(const BitmapData& picture);
+  // SDL's id of the window, for program parts that open windows of their own beside it.
+  std::uint32_t windowId() const;
   // A copy of what was last handed to the window system, as a new cairo image surface
   // (cairo_surface_t*, the caller destroys it); null before the first present.
   void* capture() const;
@@ -47,8 +50,9 @@ public:
   // The SDL window (SDL_Window*), for the platform parts that need it.
   void* sdlWindow() const;
 
-  // True when a window system is reachable (DISPLAY or WAYLAND_DISPLAY and SDL can start video). The
-  // video subsystem it starts is kept for the window that follows, so it is started once.
+  // True when a window system is reachable: DISPLAY or WAYLAND_DISPLAY is set and SDL starts video on
+  // it, not on a driver that only draws into memory. The video it starts is kept for the window that
+  // follows, so that video is started once.
   static bool displayAvailable();
 
   // Implements LoopSource.
