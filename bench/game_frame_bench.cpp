@@ -134,13 +134,14 @@ int run(bool windowed, int frames) {
 
   auto& renderer = harness.runtime().renderer();
   rt::sdl::Window* window = harness.runtime().window();
-  std::vector<double> wall, cpu, damaged, presented;
+  std::vector<double> wall, cpu, damaged, presented, rasterised;
   for (int i = 0; i < frames; ++i) {
     const double w0 = wallMs(), c0 = cpuMs();
     harness.advanceFrames(1);
     wall.push_back(wallMs() - w0);
     cpu.push_back(cpuMs() - c0);
     damaged.push_back(renderer.stats().damagedArea);
+    rasterised.push_back(static_cast<double>(renderer.stats().rasterised));
     if (window) presented.push_back(static_cast<double>(window->presentStats().pixels));
   }
   auto mean = [](const std::vector<double>& v) {
@@ -154,7 +155,8 @@ int run(bool windowed, int frames) {
   std::printf("  wall: median %.3f ms, p95 %.3f ms, worst %.3f ms\n", median, quantile(wall, 0.95),
               quantile(wall, 1.0));
   std::printf("  cpu (all threads): median %.3f ms, mean %.3f ms a frame\n", cpuMedian, mean(cpu));
-  std::printf("  damaged pixels a frame: mean %.0f, median %.0f\n", mean(damaged), quantile(damaged, 0.5));
+  std::printf("  damaged pixels a frame: mean %.0f, median %.0f; rasters rebuilt a frame: mean %.2f\n", mean(damaged),
+              quantile(damaged, 0.5), mean(rasterised));
   if (window) {
     std::printf("  presented pixels a frame: mean %.0f, median %.0f\n", mean(presented), quantile(presented, 0.5));
     std::printf("  target <= %.1f ms wall and cpu: %s\n", FRAME_TARGET_MS,

@@ -52,11 +52,23 @@ public:
     Rect deviceRect;   // where it paints, in device pixels
     std::uint64_t state;
     bool group;
+    // How its placement has been changing (RenderMotion).
+    int motion = 0;
   };
 
 private:
   void collect(DisplayObject& object, const Matrix& parent, double alpha, std::vector<Item>& out);
   void paint(void* cr, Item& item);
+  int trackMotion(std::uint64_t serial, const Matrix& m);
+
+  // How each object's placement changed over its last few frames, by serial.
+  struct MotionState {
+    double a, b, c, d, fx, fy;
+    int sinceTransform;
+    int sinceMove;
+    std::uint64_t seen;
+  };
+  std::unordered_map<std::uint64_t, MotionState> motion_;
 
   void* surface_ = nullptr;
   int width_ = 0;
