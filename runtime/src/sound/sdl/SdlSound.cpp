@@ -313,7 +313,7 @@ std::unique_ptr<Sound> createSdlSound() {
     logWarning(TAG, "the audio device is already open; this sound device is silent");
     return createNullSound();
   }
-  sdlmixer::Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder library; a missing OGG one shows when a load fails
+  sdlmixer::Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC);  // WAV needs no decoder library; a missing one shows when a load fails
   if (sdlmixer::Mix_OpenAudio(REQUESTED_FREQUENCY, MIX_DEFAULT_FORMAT, REQUESTED_CHANNELS, CHUNK_SIZE) != 0) {
     std::string reason = Mix_GetError();
     sdlmixer::Mix_Quit();
