@@ -191,7 +191,8 @@ int main(int argc, char** argv) {
   // The runs' stores go to a scratch folder, not the user's data folder.
   setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
 
-  // The packaged settings with the splash skipped; the debug lines mark the game's arrival.
+  // The packaged settings with the splash skipped; the debug lines on standard error mark the game's
+  // arrival.
   std::ifstream packaged(LUMVAR_PACKAGED_DESCRIPTOR, std::ios::binary);
   std::string xml((std::istreambuf_iterator<char>(packaged)), std::istreambuf_iterator<char>());
   const auto close = xml.find("</description>");
@@ -199,7 +200,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "startup_bench: %s has no description\n", LUMVAR_PACKAGED_DESCRIPTOR);
     return 1;
   }
-  xml.insert(close, "<text lang=\"spl\">false</text><text lang=\"dbg\">true</text>");
+  // The packaged debug setting stays as the player has it; without one, the lines go to standard
+  // error only ("logcat"), with no panel over the game.
+  const bool hasDebug = xml.find("lang=\"dbg\"") != std::string::npos;
+  xml.insert(close, std::string("<text lang=\"spl\">false</text>") + (hasDebug ? "" : "<text lang=\"dbg\">logcat</text>"));
   const std::string descriptor = (work / "application.xml").string();
   std::ofstream(descriptor, std::ios::binary) << xml;
 
