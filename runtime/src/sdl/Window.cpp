@@ -96,7 +96,12 @@ struct Window::Impl {
   // The window surface last drawn into; SDL makes a new one when the window's size changes.
   SDL_Surface* target = nullptr;
   bool exposed = true;
-  bool surfaceWarned = false;
+  // Where the window system offers no software surface (Wayland has none in SDL 2): SDL's renderer
+  // and a streaming texture, updated in the damaged rectangles.
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureW = 0, textureH = 0;
+  bool rendererTried = false;
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* hand = nullptr;
   bool handShown = false;
@@ -158,6 +163,8 @@ Window::Window(Stage& stage, const std::string& title, int width, int height) : 
 }
 
 Window::~Window() {
+  if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+  if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->arrow) SDL_FreeCursor(impl_->arrow);
   if (impl_->hand) SDL_FreeCursor(impl_->hand);
@@ -193,14 +200,12 @@ void Window::setIcon(const BitmapData& picture) {
 
 void Window::present(void* cairoSurface, const std::vector<PixelRect>& damaged) {
   auto* frame = static_cast<cairo_surface_t*>(cairoSurface);
-  SDL_Surface* target = SDL_GetWindowSurface(impl_->window);
+  const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);
+  SDL_Surface* target = impl_->renderer ? nullptr : SDL_GetWindowSurface(impl_->window);
   if (!target) {
-    if (!impl_->surfaceWarned)
-      logWarning("window", std::string("the window cannot show pictures: ") + SDL_GetError());
-    impl_->surfaceWarned = true;
+    presentThroughRenderer(frame, damaged);
     return;
   }
-  const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);
   // A new surface (the window was resized), an exposed window or a frame of another size: all of it.
   const bool whole = target != impl_->target || impl_->exposed || fw != target->w || fh != target->h;
   if (!whole && damaged.empty()) {
@@ -228,6 +233,48 @@ void Window::present(void* cairoSurface, const std::vector<PixelRect>& damaged) 
   }
   impl_->target = target;
   impl_->exposed = false;
+  ++presentStats_.presents;
+}
+
+void Window::presentThroughRenderer(void* cairoSurface, const std::vector<PixelRect>& damaged) {
+  auto* frame = static_cast<cairo_surface_t*>(cairoSurface);
+  if (!impl_->renderer && !impl_->rendererTried) {
+    impl_->rendererTried = true;
+    logWarning("window", std::string("the window has no picture surface of its own (") + SDL_GetError() +
+                             "); drawing through SDL's renderer instead");
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+    if (!impl_->renderer) logError("window", std::string("the window cannot show pictures: ") + SDL_GetError());
+  }
+  if (!impl_->renderer) return;
+  const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);
+  bool whole = impl_->exposed;
+  if (!impl_->texture || fw != impl_->textureW || fh != impl_->textureH) {
+    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+    impl_->textureW = fw, impl_->textureH = fh;
+    whole = true;
+  }
+  if (!impl_->texture) return;
+  if (!whole && damaged.empty()) {
+    presentStats_.pixels = 0, presentStats_.rectangles = 0;
+    return;
+  }
+  cairo_surface_flush(frame);
+  const unsigned char* data = cairo_image_surface_get_data(frame);
+  const int stride = cairo_image_surface_get_stride(frame);
+  // cairo's ARGB32 is native-endian ARGB, which is SDL's ARGB8888.
+  std::uint64_t pixels = 0;
+  const std::vector<PixelRect> all{{0, 0, fw, fh}};
+  for (const PixelRect& r : whole ? all : damaged) {
+    SDL_Rect area{r.x, r.y, r.width, r.height};
+    SDL_UpdateTexture(impl_->texture, &area, data + static_cast<std::size_t>(r.y) * stride + r.x * 4, stride);
+    pixels += static_cast<std::uint64_t>(r.width) * r.height;
+  }
+  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(impl_->renderer);
+  impl_->exposed = false;
+  presentStats_.pixels = pixels;
+  presentStats_.rectangles = static_cast<int>(whole ? 1 : damaged.size());
   ++presentStats_.presents;
 }
 

@@ -60,6 +60,8 @@ public:
   bool wait(double timeoutMs) override;
 
 private:
+  void presentThroughRenderer(void* cairoSurface, const std::vector<PixelRect>& damaged);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Stage& stage_;
