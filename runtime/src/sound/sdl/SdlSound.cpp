@@ -129,6 +129,10 @@ bool SdlSound::load(const std::string& name, const std::string& path) {
 }
 
 bool SdlSound::loadBytes(const std::string& name, std::vector<std::uint8_t> bytes) {
+  return loadView(name, bytes);
+}
+
+bool SdlSound::loadView(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
     logWarning(TAG, "cannot decode sound '" + name + "': no bytes");
     return false;

@@ -86,6 +86,7 @@ public:
   std::string backendName() const override { return "sdl"; }
   bool load(const std::string& name, const std::string& path) override;
   bool loadBytes(const std::string& name, std::vector<std::uint8_t> bytes) override;
+  bool loadView(const std::string& name, std::span<const std::uint8_t> bytes) override;
   bool has(const std::string& name) const override;
   double lengthMs(const std::string& name) const override;
   std::shared_ptr<SoundChannel> play(const std::string& name, int loops, double startMs, double volume) override;
