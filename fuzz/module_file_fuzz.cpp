@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Exactly sized, so a read past the end is seen.
   std::vector<std::uint8_t> exact(bytes.begin(), bytes.end());
   exact.shrink_to_fit();
-  rt::moduleFileTruncation(exact);
+  rt::moduleFileTruncation(exact.data(), exact.size());
   return 0;
 }

@@ -7,16 +7,15 @@
 
 namespace rt {
 
-std::string moduleFileTruncation(const std::vector<std::uint8_t>& bytes) {
-  const std::size_t size = bytes.size();
-  if (size < SELFMAG || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) return {};
+std::string moduleFileTruncation(const std::uint8_t* bytes, std::size_t size) {
+  if (size < SELFMAG || std::memcmp(bytes, ELFMAG, SELFMAG) != 0) return {};
   if (size < EI_NIDENT || bytes[EI_CLASS] != ELFCLASS64) return {};
   auto truncated = [&](std::uint64_t needed) {
     return "truncated: the file has " + std::to_string(size) + " bytes, its headers need " + std::to_string(needed);
   };
   if (size < sizeof(Elf64_Ehdr)) return truncated(sizeof(Elf64_Ehdr));
   Elf64_Ehdr header;
-  std::memcpy(&header, bytes.data(), sizeof header);
+  std::memcpy(&header, bytes, sizeof header);
   // Offsets come from the file: a sum that wrapped would pass the size check and point anywhere.
   auto end = [](std::uint64_t offset, std::uint64_t length) {
     return offset > UINT64_MAX - length ? UINT64_MAX : offset + length;
@@ -28,7 +27,7 @@ std::string moduleFileTruncation(const std::vector<std::uint8_t>& bytes) {
   if (header.e_phentsize < sizeof(Elf64_Phdr)) return {};
   for (unsigned i = 0; i < header.e_phnum; ++i) {
     Elf64_Phdr segment;
-    std::memcpy(&segment, bytes.data() + header.e_phoff + std::uint64_t(i) * header.e_phentsize, sizeof segment);
+    std::memcpy(&segment, bytes + header.e_phoff + std::uint64_t(i) * header.e_phentsize, sizeof segment);
     if (segment.p_type == PT_NULL) continue;
     if (end(segment.p_offset, segment.p_filesz) > size) return truncated(end(segment.p_offset, segment.p_filesz));
   }
