@@ -1,5 +1,8 @@
 #include "qvgamewrapper/menu/MenuItemBase.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "assets/AssetLibrary.h"
 #include "qvgamewrapper/GameConfig.h"
 #include "qvgamewrapper/menu/MenuScreen.h"
@@ -34,7 +37,9 @@ rt::DropShadowFilter shadowOf(const pugi::xml_node& node, rt::DropShadowFilter b
   base.blurX = number(node, "blurX", base.blurX);
   base.blurY = number(node, "blurY", base.blurY);
   base.strength = number(node, "strength", base.strength);
-  base.quality = static_cast<int>(number(node, "quality", base.quality));
+  // A filter's quality is a pass count of 0 to 15; anything else (huge, NaN) keeps to that range.
+  const double quality = number(node, "quality", base.quality);
+  if (std::isfinite(quality)) base.quality = static_cast<int>(std::clamp(quality, 0.0, 15.0));
   // Always an outer shadow that neither knocks out nor hides the item.
   base.inner = base.knockout = base.hideObject = false;
   return base;
