@@ -39,7 +39,7 @@ using rt::testing::StubReply;
 namespace {
 
 constexpr double TIME_SCALE = 0.01;
-// The runtime's own limit for a request that names none: its Part gives the request no other.
+// The runtime's own limit for a request that names none: none of these requests names another.
 constexpr double DEFAULT_LIMIT_MS = 30000;
 // Real time a fallback may take beyond its scaled time-out (a loaded machine, the sanitizers).
 constexpr int SLACK_MS = 4000;
