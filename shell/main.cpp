@@ -14,6 +14,8 @@
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
 #include "qvgamewrapper/GameWrapper.h"
+#include "qvgamewrapper/InGameAd.h"
+#include "qvgamewrapper/MoreGamesShim.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
@@ -137,6 +139,8 @@ int run(const Options& options) {
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
+  services.moreGames = std::make_shared<shell::MoreGamesShimFactory>();
+  services.banners = std::make_shared<shell::InGameAdFactory>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
