@@ -126,10 +126,13 @@ void MoreGamesShim::startLocal() {
     return;
   }
   picture_ = rt::make<rt::Bitmap>(data, true);
-  picture_->setName("moreGamesPicture");
-  picture_->setPosition(panel_.x, panel_.y);
-  addChild(picture_);
-  pictureClickListener_ = picture_->addEventListener(rt::events::CLICK, [this](rt::Event&) { close(); });
+  // A bitmap takes no pointer events itself; its holder takes the taps on it.
+  pictureHolder_ = rt::make<rt::Container>();
+  pictureHolder_->setName("moreGamesPicture");
+  pictureHolder_->setPosition(panel_.x, panel_.y);
+  pictureHolder_->addChild(picture_);
+  addChild(pictureHolder_);
+  pictureClickListener_ = pictureHolder_->addEventListener(rt::events::CLICK, [this](rt::Event&) { close(); });
 }
 
 void MoreGamesShim::startWeb() {
@@ -192,9 +195,9 @@ void MoreGamesShim::dispose() {
   removeEventListener(removedListener_);
   removeEventListener(clickListener_);
   addedListener_ = removedListener_ = clickListener_ = {};
-  if (picture_) {
-    picture_->removeEventListener(pictureClickListener_);
-    picture_->setMouseEnabled(false);
+  if (pictureHolder_) {
+    pictureHolder_->removeEventListener(pictureClickListener_);
+    pictureHolder_->setMouseEnabled(false);
     pictureClickListener_ = {};
   }
   if (auto view = std::move(webView_)) {

@@ -72,6 +72,7 @@ private:
   std::shared_ptr<rt::WebView> webView_;
   std::shared_ptr<rt::TextField> status_;
   std::shared_ptr<rt::Bitmap> picture_;
+  std::shared_ptr<rt::Container> pictureHolder_;
   bool localMode_ = false;
   bool error_ = false;
   bool started_ = false;
