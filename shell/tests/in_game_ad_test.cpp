@@ -153,8 +153,9 @@ TEST(InGameAdTest, anEmptyFailingOrBrokenFeedFallsBackToThePackagedOneOnceAndThe
     EXPECT_EQ(f.onStage(), c.shown);
     EXPECT_EQ(f.shownId(), c.shown ? "one" : "");
     EXPECT_EQ(f.traceOf("stats.logStat 9").size(), c.shown ? 1u : 0u);
-    if (c.remote == Remote::Fails)
+    if (c.remote == Remote::Fails) {
       EXPECT_EQ(f.traceOf("log: [ERROR] could not load ad from server. We will load local version.:").size(), 1u);
+    }
   }
 }
 
