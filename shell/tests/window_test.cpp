@@ -7,8 +7,11 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -139,11 +142,23 @@ struct WindowedRun {
 // while it runs. With a point to click, the window is clicked there every second from the game's
 // arrival until the game reports its main menu, as a player presses the splash's Play button. The
 // run's stores go to a scratch folder, not the user's data folder.
+// Runs the shell command under a virtual X server, again when the server could not be had: parallel
+// xvfb-run calls may race for the same display number, and the loser's program finds no display.
+int systemOnVirtualScreen(const std::string& command, const fs::path& log, const std::function<void()>& beforeEach) {
+  int status = -1;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (attempt > 0) ::usleep(static_cast<useconds_t>(500000 + (::getpid() * 7919 + attempt * 104729) % 1500000));
+    beforeEach();
+    status = std::system(command.c_str());
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("no display is available") == std::string::npos) break;
+  }
+  return status;
+}
+
 WindowedRun runInWindow(const std::string& screen, const std::vector<std::string>& arguments, const fs::path& work,
                         const std::string& clickUntilMenu = "") {
-  fs::remove_all(work);
-  fs::create_directories(work / "xdg");
-  ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
   std::string args;
   for (const auto& a : arguments) args += " " + quoted(a);
   const std::string script =
@@ -151,7 +166,7 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
       "while kill -0 $pid 2>/dev/null; do i=$((i+1)); "
       "\"$2\" geometry Lumvar >>\"$1/app.txt\" 2>/dev/null; "
       "\"$2\" geometry 'Lumvar console' >>\"$1/console.txt\" 2>/dev/null; "
-      "\"$2\" icon Lumvar >\"$1/icon.txt\" 2>/dev/null; "
+      "\"$2\" icon Lumvar >\"$1/icon.tmp\" 2>/dev/null && mv \"$1/icon.tmp\" \"$1/icon.txt\"; "
       "if [ -n \"$3\" ] && [ $((i % 2)) -eq 0 ] && grep -q 'API created successfully.' \"$1/run.log\" && "
       "! grep -q 'Game state is:main_menu' \"$1/run.log\"; then \"$2\" click Lumvar $3 2>/dev/null; fi; "
       "xwd -name Lumvar -silent -out \"$1/shot-$i.xwd\" 2>/dev/null; sleep 0.5; done; wait $pid";
@@ -159,7 +174,11 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
                               quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(clickUntilMenu);
   WindowedRun run;
-  const int status = std::system(command.c_str());
+  const int status = systemOnVirtualScreen(command, work / "run.log", [&] {
+    fs::remove_all(work);
+    fs::create_directories(work / "xdg");
+    ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
+  });
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream logFile(work / "run.log");
   run.log.assign((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
@@ -337,31 +356,40 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkBri
   std::ofstream(work / "descriptor.xml", std::ios::binary) << xml;
 
   // Steps, one every half second: the sponsor splash's Play until the main menu; the menu's More Games;
-  // once the page has loaded, a dump and the memory; a press on the page's close link; once the game
-  // is told, a dump; then the program is stopped as a window manager would.
+  // once the page has loaded, dumps for three seconds (WebKit draws it a little later, more so on a
+  // busy machine), the memory, and a press on the page's close link; once the game is told, a dump;
+  // then the program is stopped as a window manager would.
   const std::string script =
       "\"$0\" --descriptor \"$1/descriptor.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
       "step=menu; wait=0; "
       "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
       "menu) if grep -q 'Game state is:main_menu' \"$1/run.log\"; then step=open; wait=0; "
       "else \"$2\" click Lumvar 512 380 2>/dev/null; fi;; "
-      "open) if [ $wait -ge 3 ]; then \"$2\" click Lumvar 512 560; step=loaded; wait=0; fi;; "
-      "loaded) if grep -q 'more games page loaded:' \"$1/run.log\" && [ $wait -ge 2 ]; then "
-      "xwd -name Lumvar -silent -out \"$1/page.xwd\"; ps -o rss=,comm= -p $pid --ppid $pid >\"$1/rss.txt\"; "
+      "open) if [ $wait -ge 3 ]; then grep -c -i webkit /proc/$pid/maps >\"$1/before.txt\"; "
+      "\"$2\" click Lumvar 512 560; step=loaded; wait=0; fi;; "
+      "loaded) if ! grep -q 'more games page loaded:' \"$1/run.log\"; then wait=0; "
+      "else xwd -name Lumvar -silent -out \"$1/page-$wait.xwd\"; fi; "
+      "if [ $wait -ge 6 ]; then ps -o rss=,comm= -p $pid --ppid $pid >\"$1/rss.txt\"; "
       "\"$2\" press Lumvar 130 48; step=closed; wait=0; fi;; "
       "closed) if grep -q 'qvwMoreGamesDismissed' \"$1/run.log\" && [ $wait -ge 2 ]; then "
-      "xwd -name Lumvar -silent -out \"$1/game.xwd\"; kill -TERM $pid; fi;; "
+      "xwd -name Lumvar -silent -out \"$1/game.xwd\"; kill -TERM $pid; step=done; fi;; "
       "esac; done; wait $pid";
   const std::string command = "timeout 180 xvfb-run -a -s " + quoted("-screen 0 1024x600x24") + " sh -c " +
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
                               quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(LUMVAR_WINDOW_GAME);
-  const int status = std::system(command.c_str());
+  const int status = systemOnVirtualScreen(command, work / "run.log", [&] {
+    fs::remove_all(work / "run.log");
+    fs::remove(work / "before.txt");
+    for (int i = 0; i <= 6; ++i) fs::remove(work / ("page-" + std::to_string(i) + ".xwd"));
+  });
   const std::string log = readFile((work / "run.log").string());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
 
+  // WebKit came in with the page, not before: until then the run is as light as one without it.
+  EXPECT_EQ(readFile((work / "before.txt").string()), "0\n");
   EXPECT_NE(log.find("MoreGames URL: " + server.baseUrl() + pagePath), std::string::npos) << log;
   EXPECT_GE(server.requestCount(), 1u);
-  const XwdImage page = readXwd(work / "page.xwd");
+  const XwdImage page = readXwd(work / "page-6.xwd");
   ASSERT_TRUE(page.error.empty()) << page.error << "\n" << log;
   savePicture(page, "moregames.png");
   // The page covers the game: its close link's orange at the top left, its purple in the middle.
