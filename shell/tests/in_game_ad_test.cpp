@@ -283,7 +283,7 @@ TEST(InGameAdTest, inCPMStarModeTheNetworksBannerGoesAboveTheGameWithTheIdsFromS
       EXPECT_EQ(sdk->calls()[0].args[0], c.ids[0]);
       EXPECT_EQ(sdk->calls()[0].args[1], c.ids[1]);
     } else {
-      EXPECT_TRUE(f.harness.logged("CPMStar banners are not available on this device"));
+      EXPECT_TRUE(f.harness.logged("CPMStar adverts are not available on this device"));
     }
   }
 }

@@ -1,12 +1,10 @@
 #pragma once
-// The CPMStar banner network as the in-game banner reaches it: a channel of the runtime's native
-// registry (extension id "com.quorvel.adsdk.cpmstar"), asked for a banner with the app's two network
-// ids. The native side draws the banner itself over the display object this layer returns. A build
-// without the native side (the Linux desktop registers none) gets an empty banner, said once in the
-// log. Loop thread only.
+// The CPMStar banner network as the in-game banner reaches it: the ad networks' SDK layer
+// (AdNetworkSdk, extension id "com.quorvel.adsdk.cpmstar"), asked for a banner with the app's two
+// network ids. The native side draws the banner itself over the display object this layer returns. A
+// build without the native side (the Linux desktop registers none) gets an empty banner, said once in
+// the log. Loop thread only.
 #include <memory>
-
-#include "core/NativeExtensions.h"
 
 namespace rt {
 class Container;
@@ -18,6 +16,7 @@ namespace shell {
 
 class CPMStarSdk {
 public:
+  static constexpr const char* SHORT_NAME = "cpmstar";
   static constexpr const char* EXTENSION_ID = "com.quorvel.adsdk.cpmstar";
   static constexpr const char* LOAD_AD = "loadAd";
 
