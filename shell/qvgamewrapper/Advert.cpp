@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "core/AppFiles.h"
 #include "core/DebugLog.h"
 #include "core/ShellServices.h"
@@ -17,6 +19,24 @@ namespace shell {
 namespace {
 constexpr const char* LOG_TAG = "Advert";
 }  // namespace
+
+AdvertFeed AdvertFeed::read(const std::string& text) {
+  AdvertFeed feed;
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+  if (!parsed) {
+    feed.problem = parsed.description();
+    return feed;
+  }
+  if (!document.document_element()) {
+    feed.problem = "no root element";
+    return feed;
+  }
+  feed.readable = true;
+  for (const pugi::xml_node node : document.document_element().children("advert"))
+    feed.adverts.push_back({node.attribute("id").value(), node.attribute("imageUrl").value(), node.attribute("link").value()});
+  return feed;
+}
 
 Advert::Advert(const AdvertElement& element, std::shared_ptr<IURLHandler> urlHandler, std::string gameId,
                rt::Http* http)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
@@ -19,6 +20,16 @@ struct AdvertElement {
   std::string id;
   std::string imageUrl;
   std::string link;
+};
+
+// An advert feed's text as read: the root's `advert` children in document order, or unreadable (not
+// well-formed XML) with the reason. A pure function of the text.
+struct AdvertFeed {
+  bool readable = false;
+  std::string problem;
+  std::vector<AdvertElement> adverts;
+
+  static AdvertFeed read(const std::string& text);
 };
 
 class Advert : public rt::Container {

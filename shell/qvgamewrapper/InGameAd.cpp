@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <pugixml.hpp>
-
 #include "core/AppFiles.h"
 #include "core/DebugLog.h"
 #include "core/ShellServices.h"
@@ -114,16 +112,12 @@ void InGameAd::feedArrived(const std::string& text) {
   if (disposed_) return;
   loading_ = false;
   log("Ad Loaded successfully.");
-  pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_string(text.c_str());
-  if (!parsed) {
-    rt::logWarning(LOG_TAG, std::string("the advert list could not be read (") + parsed.description() +
-                                "); no banner advert is shown");
+  AdvertFeed feed = AdvertFeed::read(text);
+  if (!feed.readable) {
+    rt::logWarning(LOG_TAG, "the advert list could not be read (" + feed.problem + "); no banner advert is shown");
     return;
   }
-  adverts.clear();
-  for (const pugi::xml_node node : document.document_element().children("advert"))
-    adverts.push_back({node.attribute("id").value(), node.attribute("imageUrl").value(), node.attribute("link").value()});
+  adverts = std::move(feed.adverts);
   if (adverts.empty()) {
     if (fallbackRequested_) {
       rt::logWarning(LOG_TAG, "the advert list has no adverts; no banner advert is shown");
