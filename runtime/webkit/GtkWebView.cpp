@@ -146,6 +146,7 @@ public:
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWebView::onDecidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWebView::onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&GtkWebView::onLoadFailed), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(&GtkWebView::onKeyPress), this);
     gtk_widget_realize(window_);
     // A child of the game's window: it goes wherever that window goes.
     GdkWindow* gdkWindow = gtk_widget_get_window(window_);
@@ -161,6 +162,7 @@ public:
     runtime_.loop().removeSource(&pump_);
     runtime_.loop().removeSource(&placer_);
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(window_, this);
     webkit_web_view_stop_loading(view_);
     gtk_widget_destroy(window_);
     // Nothing pumps GTK once the last view is gone: the window must leave the screen now.
@@ -295,6 +297,21 @@ private:
       WebViewCompleteEvent complete(view.title_, view.location_);
       view.dispatchEvent(complete);
     });
+  }
+
+  // With the pointer over the page its window takes the keys: the back key still belongs to the app,
+  // as it would with the page drawn inside the game's window.
+  static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, GtkWebView* self) {
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    Stage& stage = self->runtime_.stage();
+    InputEvent down;
+    down.kind = InputEvent::Kind::KeyDown;
+    down.keyCode = keys::ESCAPE;
+    stage.queueInput(down);
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::KeyUp;
+    stage.queueInput(up);
+    return TRUE;
   }
 
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, GtkWebView* self) {

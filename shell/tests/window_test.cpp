@@ -332,8 +332,8 @@ std::string residentMemory(const std::string& psOutput) {
 
 // The player opens the more-games page from the main menu's button; the maker's page (a loopback
 // server) is shown in the window over the game, and a real click (the X server's own input) on its
-// close link closes it and brings the game back.
-TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkBringsTheGameBack) {
+// close link closes it and brings the game back; the back key closes it too.
+TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrTheBackKeyBringsTheGameBack) {
 #if !defined(LUMVAR_WINDOW_TOOL) || !defined(LUMVAR_WEBVIEW_BACKEND)
   GTEST_SKIP() << "built without Xlib and XTest or without WebKitGTK (packages libx11-dev, libxtst-dev, "
                   "libwebkit2gtk-4.1-dev)";
@@ -358,7 +358,8 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkBri
   // Steps, one every half second: the sponsor splash's Play until the main menu; the menu's More Games;
   // once the page has loaded, dumps for three seconds (WebKit draws it a little later, more so on a
   // busy machine), the memory, and a press on the page's close link; once the game is told, a dump;
-  // then the program is stopped as a window manager would.
+  // the page again, and the back key with the pointer over it; then the program is stopped as a
+  // window manager would.
   const std::string script =
       "\"$0\" --descriptor \"$1/descriptor.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
       "step=menu; wait=0; "
@@ -372,7 +373,11 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkBri
       "if [ $wait -ge 6 ]; then ps -o rss=,comm= -p $pid --ppid $pid >\"$1/rss.txt\"; "
       "\"$2\" press Lumvar 130 48; step=closed; wait=0; fi;; "
       "closed) if grep -q 'qvwMoreGamesDismissed' \"$1/run.log\" && [ $wait -ge 2 ]; then "
-      "xwd -name Lumvar -silent -out \"$1/game.xwd\"; kill -TERM $pid; step=done; fi;; "
+      "xwd -name Lumvar -silent -out \"$1/game.xwd\"; \"$2\" click Lumvar 512 560; step=again; wait=0; fi;; "
+      "again) if [ $(grep -c 'more games page loaded:' \"$1/run.log\") -ge 2 ] && [ $wait -ge 4 ]; then "
+      "\"$2\" key Lumvar 512 300 Escape; step=back; wait=0; fi;; "
+      "back) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge 2 ] || [ $wait -ge 10 ]; then "
+      "kill -TERM $pid; step=done; fi;; "
       "esac; done; wait $pid";
   const std::string command = "timeout 180 xvfb-run -a -s " + quoted("-screen 0 1024x600x24") + " sh -c " +
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
@@ -409,6 +414,14 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkBri
   EXPECT_FALSE(near(at(game, 40, 48), 0xF09535)) << std::hex << at(game, 40, 48);
   EXPECT_GT(distinctColours(game), 16u);
   savePicture(game, "moregames-closed.png");
+
+  // Opened again, the page goes with the back key, though its own window has the pointer and the keys.
+  std::size_t dismissals = 0;
+  for (std::size_t at = log.find("qvwMoreGamesDismissed"); at != std::string::npos;
+       at = log.find("qvwMoreGamesDismissed", at + 1))
+    ++dismissals;
+  EXPECT_EQ(dismissals, 2u) << log;
+  EXPECT_NE(log.find("Back Button Pressed:27"), std::string::npos) << log;
 
   const std::string memory = residentMemory(readFile((work / "rss.txt").string()));
   std::printf("resident memory while the more-games page is shown:\n%s", memory.c_str());
