@@ -56,6 +56,9 @@ bool startToolkit(std::string& error) {
     t.tried = true;
     // The view's window becomes a child of the SDL window, which is an X window.
     gdk_set_allowed_backends("x11");
+    // The process keeps its own locale: GTK would set it from the environment, and numbers read and
+    // written with the C library would change their decimal point halfway through a run.
+    gtk_disable_setlocale();
     t.started = gtk_init_check(nullptr, nullptr);
     if (!t.started) t.error = "GTK cannot open the display";
   }
