@@ -367,6 +367,7 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
       "menu) if grep -q 'Game state is:main_menu' \"$1/run.log\"; then step=open; wait=0; "
       "else \"$2\" click Lumvar 512 380 2>/dev/null; fi;; "
       "open) if [ $wait -ge 3 ]; then grep -c -i webkit /proc/$pid/maps >\"$1/before.txt\"; "
+      "ps -o rss=,comm= -p $pid --ppid $pid >\"$1/rss-before.txt\"; "
       "\"$2\" click Lumvar 512 560; step=loaded; wait=0; fi;; "
       "loaded) if ! grep -q 'more games page loaded:' \"$1/run.log\"; then wait=0; "
       "else xwd -name Lumvar -silent -out \"$1/page-$wait.xwd\"; fi; "
@@ -423,8 +424,11 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
   EXPECT_EQ(dismissals, 2u) << log;
   EXPECT_NE(log.find("Back Button Pressed:27"), std::string::npos) << log;
 
+  const std::string before = residentMemory(readFile((work / "rss-before.txt").string()));
   const std::string memory = residentMemory(readFile((work / "rss.txt").string()));
+  std::printf("resident memory before the more-games page opens:\n%s", before.c_str());
   std::printf("resident memory while the more-games page is shown:\n%s", memory.c_str());
+  RecordProperty("resident_memory_before", before);
   RecordProperty("resident_memory", memory);
   fs::remove_all(work);
 #endif
