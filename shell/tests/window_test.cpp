@@ -145,6 +145,11 @@ struct WindowedRun {
 // Runs the shell command under a virtual X server, again when the server could not be had: parallel
 // xvfb-run calls may race for the same display number, and the loser's program finds no display.
 int systemOnVirtualScreen(const std::string& command, const fs::path& log, const std::function<void()>& beforeEach) {
+  // Under the sanitizers the windowed program is left out of the leak check (everything in-process and
+  // the headless program runs keep it): SDL's renderer loads Mesa's GL driver and unloads it again
+  // before the check, so the driver's process-lifetime allocations have no module name a suppression
+  // could match, and once WebKit has started the check cannot stop the program's threads at all.
+  ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
   int status = -1;
   for (int attempt = 0; attempt < 4; ++attempt) {
     if (attempt > 0) ::usleep(static_cast<useconds_t>(500000 + (::getpid() * 7919 + attempt * 104729) % 1500000));
@@ -159,11 +164,6 @@ int systemOnVirtualScreen(const std::string& command, const fs::path& log, const
 
 WindowedRun runInWindow(const std::string& screen, const std::vector<std::string>& arguments, const fs::path& work,
                         const std::string& clickUntilMenu = "") {
-  // Under the sanitizers: SDL's renderer loads Mesa's GL driver and unloads it again before the leak
-  // check, and the driver's process-lifetime allocations then have no module name that a suppression
-  // could match. The windowed program is left out of the leak check; everything in-process and the
-  // headless program runs keep it.
-  ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
   std::string args;
   for (const auto& a : arguments) args += " " + quoted(a);
   const std::string script =
