@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "apis/QVCoinsAPI.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
@@ -137,6 +138,7 @@ int run(const Options& options) {
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
+  services.coins = std::make_shared<shell::QVCoinsAPI>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows

@@ -67,6 +67,8 @@ constexpr std::array KEYS = std::to_array<SettingKey>({
     {"agc", K::Text, NONE, false, "no GameCircle"},
     {"gsv", K::Text, NONE, false, "no choice"},
     {"gog", K::Text, NONE, false, "none"},
+    {"ggh", K::Text, NONE, false, "the Gogamingo site's host"},
+    {"cnb", K::Text, NONE, false, "the maker's coins server"},
     {"gra", K::SubSettings, NONE, true, "no Gramble"},
     {"grs", K::SubSettings, NONE, true, "no Gramble social layer"},
     {"kik", K::Text, NONE, true, "no Kiip"},
