@@ -16,6 +16,7 @@
 #include "qvgamewrapper/ControllerFactory.h"
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
+#include "qvgamewrapper/gameservices/GameServiceFactory.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
@@ -139,6 +140,7 @@ int run(const Options& options) {
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
   services.coins = std::make_shared<shell::QVCoinsAPI>();
+  services.gameServices = std::make_shared<shell::GameServiceFactory>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
