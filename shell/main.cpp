@@ -10,6 +10,9 @@
 #include <string>
 
 #include "apis/QVCoinsAPI.h"
+#include "bridges/amazoninsights/AmazonInsightsExtension.h"
+#include "bridges/pocketchange/PocketChange.h"
+#include "bridges/qvnotifyservice/QVNotifyExtension.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
@@ -141,6 +144,9 @@ int run(const Options& options) {
   services.controllers = std::make_shared<shell::ControllerFactory>();
   services.coins = std::make_shared<shell::QVCoinsAPI>();
   services.gameServices = std::make_shared<shell::GameServiceFactory>();
+  services.notifications = std::make_shared<shell::NotifyPolling>();
+  services.pocketChange = std::make_shared<shell::PocketChangeBridge>();
+  services.insights = std::make_shared<shell::AmazonInsights>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
