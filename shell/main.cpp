@@ -17,6 +17,7 @@
 #include "core/Device.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
+#include "qvgamewrapper/CrossPromotion.h"
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/gameservices/GameServiceFactory.h"
@@ -147,6 +148,7 @@ int run(const Options& options) {
   services.notifications = std::make_shared<shell::NotifyPolling>();
   services.pocketChange = std::make_shared<shell::PocketChangeBridge>();
   services.insights = std::make_shared<shell::AmazonInsights>();
+  services.crossPromotion = std::make_shared<shell::CrossPromotion>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows

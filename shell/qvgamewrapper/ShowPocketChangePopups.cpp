@@ -10,7 +10,8 @@ PocketChangePopup::PocketChangePopup(const char* name, const std::string& landsc
                                      const std::string& portraitPicture) {
   setName(name);
   const std::string& picture = QVGameWrapper::ORIENTATION == "landscape" ? landscapePicture : portraitPicture;
-  if (auto data = rt::BitmapData::load(AppFiles::resolve(picture).string())) {
+  auto data = rt::BitmapData::load(AppFiles::resolve(picture).string());
+  if (data && data->width() > 0) {
     path_ = picture;
     addChild(rt::make<rt::Bitmap>(std::move(data), true));
   } else {
