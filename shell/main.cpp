@@ -11,6 +11,7 @@
 
 #include "apis/QVCoinsAPI.h"
 #include "bridges/amazoninsights/AmazonInsightsExtension.h"
+#include "bridges/appebee/AppebeeExtension.h"
 #include "bridges/pocketchange/PocketChange.h"
 #include "bridges/qvnotifyservice/QVNotifyExtension.h"
 #include "core/AppFiles.h"
@@ -20,6 +21,8 @@
 #include "qvgamewrapper/CrossPromotion.h"
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
+#include "qvgamewrapper/adservices/AdAdapterFactory.h"
+#include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "qvgamewrapper/gameservices/GameServiceFactory.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
@@ -149,6 +152,9 @@ int run(const Options& options) {
   services.pocketChange = std::make_shared<shell::PocketChangeBridge>();
   services.insights = std::make_shared<shell::AmazonInsights>();
   services.crossPromotion = std::make_shared<shell::CrossPromotion>();
+  services.interstitials = std::make_shared<shell::IntersitialAdService>();
+  services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
+  services.appebee = std::make_shared<shell::AppebeeExtension>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
@@ -179,6 +185,8 @@ int run(const Options& options) {
   stage.removeChild(wrapper);
   wrapper.reset();
   shell::QVGameWrapper::resetStatics();
+  // The adapters hold display objects and native listeners of this runtime.
+  shell::IntersitialAdManager::reset();
   shell::ShellServices::reset();
   shell::GameWrapper::resetGameURL();
   shell::GameWrapper::onAnyLoadFailure(nullptr);
