@@ -2,14 +2,17 @@
 
 #include <exception>
 
-#include "core/DebugLog.h"
+#include "rt/core/Log.h"
 
 namespace shell {
 
-OutsideSdk::OutsideSdk(const std::string& shortName, std::string displayName, std::string missingText)
-    : context_(EXTENSION_PREFIX + shortName, CONTEXT_TYPE),
-      displayName_(std::move(displayName)),
-      missingText_(std::move(missingText)) {}
+using rt::native::NativeValue;
+
+OutsideSdk::OutsideSdk(const std::string& shortName, const std::string& displayName, const std::string& missingText)
+    : OutsideSdk(Names{EXTENSION_PREFIX + shortName, displayName, displayName,
+                       displayName + " is not available on this device; " + missingText, "OutsideSdk"}) {}
+
+OutsideSdk::OutsideSdk(Names names) : names_(std::move(names)), context_(names_.extensionId, names_.contextType) {}
 
 OutsideSdk::~OutsideSdk() { stopListening(); }
 
@@ -17,35 +20,40 @@ std::shared_ptr<rt::native::ExtensionContext> OutsideSdk::native() {
   auto native = context_.get();
   if (!native && !missingLogged_) {
     missingLogged_ = true;
-    textDebug(displayName_ + " is not available on this device; " + missingText_ + ".");
+    rt::logWarning(names_.logTag, names_.missingLine);
   }
   return native;
 }
 
 bool OutsideSdk::available() { return native() != nullptr; }
 
-std::optional<rt::native::NativeValue> OutsideSdk::call(const std::string& name, rt::native::NativeValue args) {
-  auto channel = native();
-  if (!channel) return std::nullopt;
+std::optional<NativeValue> OutsideSdk::call(const std::string& name, NativeValue args) {
+  auto sdk = native();
+  if (!sdk) return std::nullopt;
   try {
-    return channel->call(name, args);
+    return sdk->call(name, args);
   } catch (const std::exception& e) {
-    textDebug(displayName_ + " could not do \"" + name + "\": " + e.what());
+    rt::logWarning(names_.logTag, names_.displayName + " could not do \"" + name + "\": " + e.what());
     return std::nullopt;
   }
 }
 
-bool OutsideSdk::callBool(const std::string& name, rt::native::NativeValue args, bool fallback) {
+std::string OutsideSdk::callText(const std::string& name, NativeValue args, const std::string& fallback) {
+  auto answer = call(name, std::move(args));
+  return answer && answer->is_string() ? answer->get<std::string>() : fallback;
+}
+
+bool OutsideSdk::callBool(const std::string& name, NativeValue args, bool fallback) {
   auto answer = call(name, std::move(args));
   return answer && answer->is_boolean() ? answer->get<bool>() : fallback;
 }
 
 void OutsideSdk::onReport(std::function<void(const rt::native::StatusEvent&)> listener) {
+  auto sdk = native();
+  if (!sdk) return;
   stopListening();
-  auto channel = native();
-  if (!channel) return;
-  listened_ = channel;
-  listener_ = channel->addStatusListener(std::move(listener));
+  listened_ = sdk;
+  listener_ = sdk->addStatusListener(std::move(listener));
 }
 
 void OutsideSdk::stopListening() {

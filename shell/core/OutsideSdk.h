@@ -1,10 +1,9 @@
 #pragma once
-// The one layer under the shell's game-service and rewards SDKs (Google Play games services, Amazon
-// GameCircle, Gramble, Giftiz): each SDK is a channel of the runtime's native registry, extension id
-// "com.quorvel.sdk." + the SDK's short name, reached by named synchronous calls with a list of
-// arguments, and its reports arrive as status events (code and level). A build without the SDK's
-// native side (the Linux desktop registers none) gets no channel: every call answers nothing, and the
-// SDK says so once in the debug log. Owned by the class that uses the SDK; loop thread only.
+// The one layer under every outside SDK the shell reaches (ad networks, game services, rewards): each
+// SDK is a channel of the runtime's native registry, reached by named synchronous calls with a list of
+// arguments, and its reports arrive as status events (code and level). A build without the SDK's native
+// side (the Linux desktop registers none) gets no channel: every call answers nothing, and the SDK says
+// so once in the log, in the player's words. Owned by the class that uses the SDK; loop thread only.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,12 +16,20 @@ namespace shell {
 
 class OutsideSdk {
 public:
+  // The channels of the game-service and rewards SDKs: this prefix and the SDK's short name.
   static constexpr const char* EXTENSION_PREFIX = "com.quorvel.sdk.";
-  static constexpr const char* CONTEXT_TYPE = "Sdk";
 
-  // missingText tells the player what stays off without the SDK ("leaderboards and achievements
-  // stay off").
-  OutsideSdk(const std::string& shortName, std::string displayName, std::string missingText);
+  struct Names {
+    std::string extensionId;
+    std::string contextType;
+    std::string displayName;  // the SDK in the player's words ("Google Play games services")
+    std::string missingLine;  // logged once when the SDK is missing
+    std::string logTag;
+  };
+
+  // A game-service or rewards SDK: missingText says what stays off without it.
+  OutsideSdk(const std::string& shortName, const std::string& displayName, const std::string& missingText);
+  explicit OutsideSdk(Names names);
   ~OutsideSdk();
   OutsideSdk(const OutsideSdk&) = delete;
   OutsideSdk& operator=(const OutsideSdk&) = delete;
@@ -32,6 +39,9 @@ public:
   // The call's answer; empty when there is no channel or the call failed (a failure is logged).
   std::optional<rt::native::NativeValue> call(const std::string& name,
                                               rt::native::NativeValue args = rt::native::NativeValue::array());
+  // A text answer, a Boolean answer; the fallback otherwise.
+  std::string callText(const std::string& name, rt::native::NativeValue args = rt::native::NativeValue::array(),
+                       const std::string& fallback = "");
   bool callBool(const std::string& name, rt::native::NativeValue args = rt::native::NativeValue::array(),
                 bool fallback = false);
 
@@ -44,9 +54,8 @@ private:
   std::shared_ptr<rt::native::ExtensionContext> native();
   void stopListening();
 
+  Names names_;
   NativeBridgeContext context_;
-  std::string displayName_;
-  std::string missingText_;
   bool missingLogged_ = false;
   std::weak_ptr<rt::native::ExtensionContext> listened_;
   rt::native::StatusListenerId listener_;

@@ -154,9 +154,10 @@ TEST_F(GameServicesTest, googlePlayWithoutItsSdkStaysUnsupportedAndSaysSoOnce) {
   service.receiveGameState("main_menu");
   service.submitScore("level1", 1, "");
   EXPECT_TRUE(debugged("GooglePlay Service Not Supported"));
-  EXPECT_EQ(std::count_if(debug.begin(), debug.end(),
-                          [](const std::string& l) { return l.find("is not available on this device") != l.npos; }),
-            1);
+  int said = 0;
+  for (const auto& line : fixture.harness.log())
+    if (line.text.rfind("Google Play games services is not available on this device", 0) == 0) ++said;
+  EXPECT_EQ(said, 1);
   EXPECT_FALSE(service.supported());
 }
 
