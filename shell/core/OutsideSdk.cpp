@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Log.h"
 
 namespace shell {
@@ -33,7 +34,9 @@ std::optional<NativeValue> OutsideSdk::call(const std::string& name, NativeValue
   try {
     return sdk->call(name, args);
   } catch (const std::exception& e) {
-    rt::logWarning(names_.logTag, names_.displayName + " could not do \"" + name + "\": " + e.what());
+    // What the native side says may echo the arguments, keys among them.
+    rt::logWarning(names_.logTag, ALSettings::redactSecrets(names_.displayName + " could not do \"" + name +
+                                                             "\": " + e.what()));
     return std::nullopt;
   }
 }

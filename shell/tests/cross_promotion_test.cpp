@@ -15,6 +15,7 @@
 #include "qvgamewrapper/TinyPartners.h"
 #include "qvgamewrapper/gameservices/GameServiceFactory.h"
 #include "rt/display/Bitmap.h"
+#include "rt/core/Error.h"
 #include "rt/display/Stage.h"
 
 namespace shell::testing {
@@ -201,8 +202,8 @@ TEST(CrossPromotionTest, theGiftizButtonFollowsTheSdksStatusAndMissionsAndShopCl
 
 TEST(CrossPromotionTest, theGrambleOverlayAuthenticatesBeforeTheSocialLayerAndSaysSoOnlyWhenItDid) {
   for (bool withSdk : {true, false}) {
-    PromotedGame game({{"ctx", "googleplay"}, {"spl", "false"}, {"dbg", "logcat"}, {"gra", "id,G1;key,GK"},
-                       {"grs", "id,S1;key,SK"}},
+    PromotedGame game({{"ctx", "googleplay"}, {"spl", "false"}, {"dbg", "logcat"}, {"gra", "id,G1;key,GK12345"},
+                       {"grs", "id,S1;key,SK12345"}},
                       [&](HostFixture& f) {
                         ShellServices::current().gameServices = std::make_shared<GameServiceFactory>();
                         if (withSdk)
@@ -211,16 +212,33 @@ TEST(CrossPromotionTest, theGrambleOverlayAuthenticatesBeforeTheSocialLayerAndSa
                       });
     EXPECT_EQ(game.app->gameWrapper->getGameServicesName(), "GrambleNov2013");
     EXPECT_EQ(game.traceFrom(0, {"gramble "}),
-              withSdk ? (std::vector<std::string>{R"(gramble authenticate ["G1","GK"])",
-                                                  R"(gramble authenticate ["S1","SK"])", "gramble hideSocialBar"})
+              withSdk ? (std::vector<std::string>{R"(gramble authenticate ["G1","GK12345"])",
+                                                  R"(gramble authenticate ["S1","SK12345"])", "gramble hideSocialBar"})
                       : std::vector<std::string>{});
     for (const char* line : {"Creating Gramble Overlay Class", "Initilizing Game"})
       EXPECT_EQ(game.fixture.traceOf(std::string("native QVGameWrapper: ") + line).size(), 1u) << line;
     EXPECT_EQ(game.fixture.traceOf("native QVGameWrapper: Game authenticated").size(), withSdk ? 1u : 0u);
     // The keys reach the SDK, never the log.
     for (const std::string& line : *game.fixture.trace)
-      if (line.rfind("native ", 0) == 0) EXPECT_EQ(line.find("GK"), std::string::npos) << line;
+      if (line.rfind("native ", 0) == 0) EXPECT_EQ(line.find("GK12345"), std::string::npos) << line;
   }
+}
+
+TEST(CrossPromotionTest, anSdkThatFailsWithItsArgumentsInTheMessageLogsTheKeyCut) {
+  PromotedGame game({{"ctx", "googleplay"}, {"spl", "false"}, {"gra", "id,G1;key,GK12345"}}, [](HostFixture& f) {
+    auto native = std::make_shared<FakeNative>(std::string(OutsideSdk::EXTENSION_PREFIX) + "gramble");
+    native->answerWith("authenticate", [](const NativeValue& args) -> NativeValue {
+      throw rt::Error("bad credentials " + args.dump());
+    });
+    FakeNative::registerIn(f.registry(), native);
+    keptNatives.push_back(native);
+  });
+  bool said = false;
+  for (const auto& line : game.fixture.harness.log()) {
+    EXPECT_EQ(line.text.find("GK12345"), std::string::npos) << line.text;
+    said = said || line.text.find("Gramble could not do \"authenticate\"") != std::string::npos;
+  }
+  EXPECT_TRUE(said);
 }
 
 TEST(CrossPromotionTest, thePocketChangePlaceholderStandsAtItsOffsetBesideEachBanner) {
