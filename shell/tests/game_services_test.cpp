@@ -1,7 +1,10 @@
 // The game services over their SDK channels: the start-up choice with the real services, what each
 // sends to its SDK, the Google Play gate, Gogamingo's check-in and its claim-score view.
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,8 @@
 #include "qvgamewrapper/gameservices/GooglePlayGameService.h"
 #include "qvgamewrapper/gameservices/GrambleService.h"
 #include "rt/core/Error.h"
+#include "rt/testing/StubServer.h"
+#include "rt/web/HeadlessWebView.h"
 
 namespace shell::testing {
 namespace {
@@ -331,6 +336,46 @@ TEST_F(GameServicesTest, aSecondClaimViewReplacesTheFirstAndHideScoreboardCloses
   EXPECT_EQ(log, (std::vector<std::string>{"attach", "load https://www.gogamingo.example/claim", "stop", "detach",
                                            "attach", "load https://www.gogamingo.example/claim", "stop", "detach"}));
   Gogamingo::setWebViewMaker(nullptr);
+}
+
+// The claim page as the Gogamingo site serves it, in the headless view the build has: following its
+// session link expires the session and leaves the page open, following its return link closes it.
+TEST_F(GameServicesTest, theHeadlessClaimPageFollowsBothSiteAddresses) {
+  rt::testing::StubServer site;
+  site.route("/claim", rt::testing::StubReply{
+                           200, "<html><head><title>Claim</title></head><body>"
+                                "<a href=\"/go/sessionExpired\">again</a><a href=\"/go/returnToGame\">back</a>"
+                                "</body></html>"});
+  site.route("/go/sessionExpired", rt::testing::StubReply{200, "<html><title>Expired</title></html>"});
+  site.route("/go/returnToGame", rt::testing::StubReply{200, "<html><title>Bye</title></html>"});
+  load({{"ggh", "127.0.0.1"}});
+  auto native = fakeSdk(fixture.registry(), Gogamingo::EXTENSION_ID, {"expireSession"});
+  native->answer("claimScoreUrl", site.url("/claim"));
+  GogamingoService service;
+  service.stage = &fixture.harness.stage();
+  auto pump = [&](const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      fixture.harness.loop().runOnce();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+
+  service.displayScoreboard("level1");
+  auto view = std::dynamic_pointer_cast<rt::HeadlessWebView>(Gogamingo::getInstance().claimScoreView());
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(pump([&] { return view->title() == "Claim"; }));
+  ASSERT_TRUE(view->followLink("/go/sessionExpired"));
+  ASSERT_TRUE(pump([&] { return view->title() == "Expired"; }));
+  EXPECT_EQ(callsOf(*native).back(), "expireSession []");
+  EXPECT_EQ(Gogamingo::getInstance().claimScoreView(), view);
+
+  view->load(site.url("/claim"));
+  ASSERT_TRUE(pump([&] { return view->title() == "Claim"; }));
+  ASSERT_TRUE(view->followLink("/go/returnToGame"));
+  ASSERT_TRUE(pump([&] { return !Gogamingo::getInstance().claimScoreView(); }));
+  EXPECT_FALSE(view->stage());
 }
 
 }  // namespace
