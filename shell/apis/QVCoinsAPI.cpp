@@ -42,47 +42,56 @@ void QVCoinsAPI::request(const std::string& call, const rt::HttpFields& pairs, R
     url += (i ? "&" : "") + pairs[i].first + "=" + rt::encodeURIComponent(pairs[i].second);
   rt::HttpCallbacks callbacks;
   callbacks.onReply = [call, onSuccess, onError](const rt::HttpResponse& response) {
-    const nlohmann::json reply = nlohmann::json::parse(response.text(), nullptr, false);
-    if (reply.is_discarded()) {
-      textDebug("Coins: the reply to " + call + " could not be read");
-      return;
-    }
-    // Unlike the statistics server, the coins server sends "error": null on success.
-    const bool failed = reply.is_object() && reply.contains("error") && !reply["error"].is_null();
-    if (failed) {
-      if (onError) onError(reply);
-    } else if (onSuccess) {
-      onSuccess(reply);
+    nlohmann::json reply;
+    switch (classifyReply(response.text(), reply)) {
+      case ReplyKind::Unreadable: textDebug("Coins: the reply to " + call + " could not be read"); return;
+      case ReplyKind::Error:
+        if (onError) onError(reply);
+        return;
+      case ReplyKind::Success:
+        if (onSuccess) onSuccess(reply);
+        return;
     }
   };
   callbacks.onError = [onError](const rt::HttpError& error) {
     if (onError) onError(nlohmann::json{{"error", error.message}});
   };
-  rt::Runtime::current().http().get(std::move(url), std::move(callbacks));
+  rt::Runtime* runtime = rt::Runtime::currentOrNull();
+  if (runtime) runtime->http().get(std::move(url), std::move(callbacks));
+}
+
+QVCoinsAPI::ReplyKind QVCoinsAPI::classifyReply(const std::string& text, nlohmann::json& parsed) {
+  parsed = nlohmann::json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return ReplyKind::Unreadable;
+  // Unlike the statistics server, the coins server sends "error": null on success.
+  const bool failed = parsed.is_object() && parsed.contains("error") && !parsed["error"].is_null();
+  return failed ? ReplyKind::Error : ReplyKind::Success;
 }
 
 void QVCoinsAPI::getCurrencySchemas() {
   std::weak_ptr<QVCoinsAPI> weak = weak_from_this();
   request("getCurrencySchemas", {}, [weak](const nlohmann::json& reply) {
-    auto self = weak.lock();
-    if (!self) return;
-    std::map<std::string, nlohmann::json> schemas;
-    if (reply.is_array())
-      for (const auto& record : reply)
-        if (auto currency = keyMember(record, "currency")) schemas[*currency] = record;
-    self->currencies_ = std::move(schemas);
+    if (auto self = weak.lock()) self->applySchemas(reply);
   }, nullptr);
+}
+
+void QVCoinsAPI::applySchemas(const nlohmann::json& records) {
+  std::map<std::string, nlohmann::json> schemas;
+  if (records.is_array())
+    for (const auto& record : records)
+      if (auto currency = keyMember(record, "currency")) schemas[*currency] = record;
+  currencies_ = std::move(schemas);
 }
 
 void QVCoinsAPI::loginFromDevice(const std::string& device, long long gameId) {
   gameId_ = gameId;
   std::weak_ptr<QVCoinsAPI> weak = weak_from_this();
   request("loginFromDevice", {{"device", device}}, [weak](const nlohmann::json& reply) {
-    if (auto self = weak.lock()) self->onLogin(reply);
+    if (auto self = weak.lock()) self->applyLogin(reply);
   }, [](const nlohmann::json&) { textDebug("Coins: the login from this device failed"); });
 }
 
-void QVCoinsAPI::onLogin(const nlohmann::json& reply) {
+void QVCoinsAPI::applyLogin(const nlohmann::json& reply) {
   // Without an auth text every later call would be refused: that is no login.
   const std::string auth = textMember(reply, "auth_hash");
   if (auth.empty()) {
@@ -104,7 +113,7 @@ void QVCoinsAPI::requestBalance() {
   if (!loggedIn_) return;
   std::weak_ptr<QVCoinsAPI> weak = weak_from_this();
   request("balance", signedIn(), [weak](const nlohmann::json& reply) {
-    if (auto self = weak.lock()) self->updateBalance(reply);
+    if (auto self = weak.lock()) self->applyBalance(reply);
   }, nullptr);
 }
 
@@ -112,7 +121,7 @@ void QVCoinsAPI::getInstalledApps() {
   if (!loggedIn_) return;
   std::weak_ptr<QVCoinsAPI> weak = weak_from_this();
   request("getInstalledApps", signedIn(), [weak](const nlohmann::json& reply) {
-    if (auto self = weak.lock()) self->updateApps(reply);
+    if (auto self = weak.lock()) self->applyApps(reply);
   }, nullptr);
 }
 
@@ -124,11 +133,14 @@ void QVCoinsAPI::grantAppInstall(const std::string& appId) {
   pairs.emplace_back("game_id", std::to_string(gameId_));
   std::weak_ptr<QVCoinsAPI> weak = weak_from_this();
   request("grantAppInstall", pairs, [weak](const nlohmann::json& reply) {
-    auto self = weak.lock();
-    if (!self || !reply.is_object()) return;
-    self->updateApps(reply.value("apps", nlohmann::json::array()));
-    self->updateBalance(reply.value("balance", nlohmann::json::array()));
+    if (auto self = weak.lock()) self->applyInstallGrant(reply);
   }, nullptr);
+}
+
+void QVCoinsAPI::applyInstallGrant(const nlohmann::json& reply) {
+  if (!reply.is_object()) return;
+  applyApps(reply.value("apps", nlohmann::json::array()));
+  applyBalance(reply.value("balance", nlohmann::json::array()));
 }
 
 void QVCoinsAPI::grantCurrency(const std::string& currency, long long amount, const std::string& reason,
@@ -163,7 +175,7 @@ void QVCoinsAPI::transfer(const std::string& call, const std::string& currency, 
           });
 }
 
-void QVCoinsAPI::updateBalance(const nlohmann::json& records) {
+void QVCoinsAPI::applyBalance(const nlohmann::json& records) {
   if (!records.is_array()) return;
   for (const auto& record : records) {
     auto currency = keyMember(record, "currency_id");
@@ -173,7 +185,7 @@ void QVCoinsAPI::updateBalance(const nlohmann::json& records) {
   if (onBalanceChange_) onBalanceChange_();
 }
 
-void QVCoinsAPI::updateApps(const nlohmann::json& records) {
+void QVCoinsAPI::applyApps(const nlohmann::json& records) {
   if (!records.is_array()) return;
   std::vector<std::string> apps;
   for (const auto& record : records)

@@ -53,14 +53,22 @@ public:
   void setOnBalanceChange(Notify fn) { onBalanceChange_ = std::move(fn); }
   void setOnAppsChange(Notify fn) { onAppsChange_ = std::move(fn); }
 
+  // How a reply's text is taken: unreadable (neither callback), an error (a member error that is not
+  // null) or a success; parsed holds the reply.
+  enum class ReplyKind { Unreadable, Error, Success };
+  static ReplyKind classifyReply(const std::string& text, nlohmann::json& parsed);
+  // What a successful reply of each call does to the client's state.
+  void applyLogin(const nlohmann::json& reply);
+  void applyBalance(const nlohmann::json& records);
+  void applyApps(const nlohmann::json& records);
+  void applySchemas(const nlohmann::json& records);
+  void applyInstallGrant(const nlohmann::json& reply);
+
 private:
   void request(const std::string& call, const rt::HttpFields& pairs, Reply onSuccess, Reply onError);
   void transfer(const std::string& call, const std::string& currency, long long amount, const std::string& reason,
                 const std::string& trigger, Reply onSuccess, Reply onError);
   rt::HttpFields signedIn() const { return {{"device", deviceId_}, {"auth", auth_}}; }
-  void onLogin(const nlohmann::json& reply);
-  void updateBalance(const nlohmann::json& records);
-  void updateApps(const nlohmann::json& records);
 
   bool loggedIn_ = false;
   std::string auth_;
