@@ -1,6 +1,6 @@
 // Draws the shell's rewards pictures from the game's own art: the PocketChange shop and daily-reward
 // popups in both orientations, the Gramble button and the three Giftiz button states. Runs at build
-// time: promo_art OUTDIR (the pictures go to OUTDIR/assets/).
+// time: rewards_art OUTDIR (the pictures go to OUTDIR/assets/).
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,7 +192,7 @@ bool save(const std::shared_ptr<rt::DisplayObject>& object, int w, int h, const 
   rt::BitmapData picture(w, h, 0x00000000);
   picture.draw(*object, rt::Matrix());
   if (picture.savePng(path.string())) return true;
-  std::fprintf(stderr, "promo_art: cannot write %s\n", path.string().c_str());
+  std::fprintf(stderr, "rewards_art: cannot write %s\n", path.string().c_str());
   return false;
 }
 
@@ -200,7 +200,7 @@ bool save(const std::shared_ptr<rt::DisplayObject>& object, int w, int h, const 
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: promo_art OUTDIR\n");
+    std::fprintf(stderr, "usage: rewards_art OUTDIR\n");
     return 2;
   }
   try {
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     options.window = false;
     options.audio = false;
     options.dataDirectory =
-        std::filesystem::temp_directory_path() / ("lumvar-promo-art-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("lumvar-rewards-art-" + std::to_string(::getpid()));
     struct Scratch {
       std::filesystem::path path;
       ~Scratch() {
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     ok &= save(button(80, 0x7CC8F4, 0x2F8FD0, "Giftiz", 0xF08C1A, "!"), 80, 80, out / "giftiz_logo_warning.png");
     return ok ? 0 : 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "promo_art: %s\n", e.what());
+    std::fprintf(stderr, "rewards_art: %s\n", e.what());
     return 1;
   }
 }
