@@ -9,11 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "apis/DeviceSharedObject.h"
 #include "apis/QVCoinsAPI.h"
+#include "apis/QVGameDataAPI.h"
 #include "bridges/amazoninsights/AmazonInsightsExtension.h"
 #include "bridges/appebee/AppebeeExtension.h"
 #include "bridges/pocketchange/PocketChange.h"
 #include "bridges/qvnotifyservice/QVNotifyExtension.h"
+#include "bridges/referral/ReferralExtension.h"
+#include "bridges/xido/XIDO.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
@@ -146,6 +150,10 @@ int run(const Options& options) {
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
+  services.gameData = std::make_shared<shell::QVGameDataAPI>();
+  services.deviceStore = std::make_shared<shell::DeviceStoreService>();
+  services.xido = std::make_shared<shell::XIDO>();
+  services.referral = std::make_shared<shell::ReferralExtension>();
   services.coins = std::make_shared<shell::QVCoinsAPI>();
   services.gameServices = std::make_shared<shell::GameServiceFactory>();
   services.notifications = std::make_shared<shell::NotifyPolling>();
