@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "apis/ServerAddress.h"
 #include "core/DebugLog.h"
-#include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/Http.h"
 
@@ -29,12 +29,7 @@ std::optional<std::string> keyMember(const nlohmann::json& object, const char* n
 
 }  // namespace
 
-std::string QVCoinsAPI::baseURL() {
-  auto value = ALSettings::getSetting(BASE_URL_SETTING);
-  std::string base = value && !value->empty() ? *value : DEFAULT_BASE_URL;
-  if (base.back() != '/') base += '/';
-  return base;
-}
+std::string QVCoinsAPI::baseURL() { return serverBaseAddress(BASE_URL_SETTING, DEFAULT_BASE_URL); }
 
 void QVCoinsAPI::request(const std::string& call, const rt::HttpFields& pairs, Reply onSuccess, Reply onError) {
   std::string url = baseURL() + "api/" + call + "?";

@@ -22,10 +22,12 @@ BackendStub::BackendStub() {
     return Reply{.body = logInstallReply_};
   });
   endpoint(APPEBEE, [](const Request&) { return Reply{.body = "received"}; });
+  for (const char* call : CoinsServerStub::CALLS)
+    endpoint(std::string(CoinsServerStub::PREFIX) + call, [this](const Request& r) { return coins_.handle(r); });
 }
 
 std::vector<std::pair<std::string, std::string>> BackendStub::settings() const {
-  return {{"dsb", deviceStoreRoot()}, {"sdb", statisticsBase()}, {"arb", appebeeBase()}};
+  return {{"dsb", deviceStoreRoot()}, {"sdb", statisticsBase()}, {"arb", appebeeBase()}, {"cnb", coinsBase()}};
 }
 
 void BackendStub::endpoint(const std::string& path, Endpoint handler) {

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CoinsServerStub.h"
 #include "rt/testing/StubServer.h"
 
 namespace shell::testing {
@@ -38,6 +39,7 @@ public:
   static constexpr const char* SUBSCRIBE = "/api/subscribe";
   static constexpr const char* LOG_INSTALL = "/api/logInstall";
   static constexpr const char* APPEBEE = "/appebee/web_services/google_play_notification.php";
+  // The coins server's calls are CoinsServerStub::PREFIX + the call name.
 
   BackendStub();
 
@@ -45,6 +47,7 @@ public:
   std::string deviceStoreRoot() const { return server_.url(DEVICE_STORE); }
   std::string statisticsBase() const { return server_.url("/"); }
   std::string appebeeBase() const { return server_.url("/appebee/"); }
+  std::string coinsBase() const { return server_.url("/coins/"); }
   // The settings that point the shell at this stub.
   std::vector<std::pair<std::string, std::string>> settings() const;
 
@@ -69,6 +72,8 @@ public:
   std::vector<nlohmann::json> events() const;
   // The text that api/logInstall answers ("true" unless set).
   void setLogInstallReply(std::string text);
+  // The coins server's ledger: balances and apps per device.
+  CoinsServerStub& coins() { return coins_; }
 
   // Every request so far, in arrival order; those to one path; a wait for a count.
   std::vector<Request> requests() const { return server_.requests(); }
@@ -96,6 +101,7 @@ private:
   std::map<std::string, nlohmann::json> deviceCopies_;
   std::vector<nlohmann::json> events_;
   std::string logInstallReply_ = "true";
+  CoinsServerStub coins_;
 };
 
 }  // namespace shell::testing

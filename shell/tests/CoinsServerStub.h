@@ -1,8 +1,8 @@
 #pragma once
-// The coins server as the shell's tests meet it: the calls under "/coins/api/", answered from a small
-// ledger per device as the real server keeps it (auth checked on every call after the login, spends
-// refused past the balance, an install bonus once per app). handle() is an endpoint of a loopback stub
-// server; thread-safe (it runs on the server's threads). Header-only, so any test can take it.
+// The coins server of the back-end stub: the calls under "/coins/api/", answered from a small ledger
+// per device as the real server keeps it (auth checked on every call after the login, spends refused
+// past the balance, an install bonus once per app). BackendStub routes the calls to handle();
+// thread-safe (it runs on the server's threads).
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -25,12 +25,8 @@ public:
   static std::string authFor(const std::string& device) { return "auth-" + device; }
   static std::string serverDeviceFor(const std::string& device) { return "srv-" + device; }
 
-  // Routes every coins call on the server to this ledger.
-  void routeOn(rt::testing::StubServer& server) {
-    for (const char* call : {"getCurrencySchemas", "loginFromDevice", "balance", "grantCurrency", "spendCurrency",
-                             "getInstalledApps", "grantAppInstall"})
-      server.route(std::string(PREFIX) + call, [this](const rt::testing::StubRequest& r) { return handle(r); });
-  }
+  static constexpr const char* CALLS[] = {"getCurrencySchemas", "loginFromDevice", "balance", "grantCurrency",
+                                          "spendCurrency", "getInstalledApps", "grantAppInstall"};
 
   rt::testing::StubReply handle(const rt::testing::StubRequest& request) {
     std::lock_guard lock(mutex_);

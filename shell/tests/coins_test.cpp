@@ -1,5 +1,5 @@
-// The coins client against a loopback coins server: what each call sends and in which order, what the
-// replies change, and what a failing server leaves behind.
+// The coins client against the back-end stub's coins server: what each call sends and in which order,
+// what the replies change, and what a failing server leaves behind.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,14 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "CoinsServerStub.h"
+#include "BackendStub.h"
 #include "ShellFixture.h"
 #include "apis/QVCoinsAPI.h"
 #include "core/DebugLog.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "rt/net/Http.h"
 #include "rt/testing/Harness.h"
-#include "rt/testing/StubServer.h"
 
 namespace shell::testing {
 namespace {
@@ -28,8 +27,7 @@ using rt::testing::StubRequest;
 class CoinsTest : public ::testing::Test {
 protected:
   CoinsTest() {
-    ledger.routeOn(server);
-    ALSettings::loadXML(ShellFixture::descriptor({{"cnb", server.url("/coins/")}}));
+    ALSettings::loadXML(ShellFixture::descriptor(backend.settings()));
     setDebugWriter([this](const std::string& line) { debug.push_back(line); });
   }
   ~CoinsTest() override {
@@ -53,13 +51,14 @@ protected:
   // The calls that reached the server, by name, in arrival order.
   std::vector<std::string> calls() const {
     std::vector<std::string> out;
-    for (const StubRequest& r : server.requests()) out.push_back(r.path.substr(std::string(CoinsServerStub::PREFIX).size()));
+    for (const StubRequest& r : backend.requests())
+      if (r.path.rfind(CoinsServerStub::PREFIX, 0) == 0)
+        out.push_back(r.path.substr(std::string(CoinsServerStub::PREFIX).size()));
     return out;
   }
   StubRequest lastRequestTo(const std::string& call) const {
     StubRequest found;
-    for (const StubRequest& r : server.requests())
-      if (r.path == std::string(CoinsServerStub::PREFIX) + call) found = r;
+    for (const StubRequest& r : backend.requestsTo(std::string(CoinsServerStub::PREFIX) + call)) found = r;
     return found;
   }
   static std::string param(const StubRequest& r, const std::string& name) {
@@ -77,8 +76,8 @@ protected:
     return it == coins->balance().end() ? -1 : it->second.get<long long>();
   }
 
-  CoinsServerStub ledger;
-  rt::testing::StubServer server;  // before the harness: the client goes first
+  BackendStub backend;  // before the harness: the client goes first
+  CoinsServerStub& ledger = backend.coins();
   rt::testing::Harness harness;
   std::shared_ptr<QVCoinsAPI> coins = std::make_shared<QVCoinsAPI>();
   std::vector<std::string> debug;
@@ -137,7 +136,7 @@ TEST_F(CoinsTest, callsThatNeedTheLoginSendNothingAndCallNothingBeforeIt) {
   coins->getInstalledApps();
   coins->grantAppInstall("com.a");
   harness.loop().runOnce();
-  EXPECT_EQ(server.requestCount(), 0u);
+  EXPECT_EQ(backend.requestCount(), 0u);
   EXPECT_EQ(harness.runtime().http().inFlight(), 0u);
   EXPECT_EQ(callbacks, 0);
   EXPECT_EQ(coins->gameId(), 1);
@@ -149,7 +148,7 @@ TEST_F(CoinsTest, aBalanceReplyOverwritesTheCurrenciesItNamesAndKeepsTheOthers) 
   login();
   ASSERT_EQ(amount("gold"), 3);
   ASSERT_EQ(amount("silver"), 2);
-  server.route("/coins/api/balance", StubReply{200, R"([{"currency_id":"gold","amount":5}])"});
+  backend.answer("/coins/api/balance", StubReply{200, R"([{"currency_id":"gold","amount":5}])"});
   coins->requestBalance();
   ASSERT_TRUE(settle());
   EXPECT_EQ(amount("gold"), 5);
@@ -159,7 +158,7 @@ TEST_F(CoinsTest, aBalanceReplyOverwritesTheCurrenciesItNamesAndKeepsTheOthers) 
 TEST_F(CoinsTest, transfersAskForTheBalanceAgainBeforeTheGameHearsTheOutcome) {
   ledger.setBalance("srv-DEV", "gold", 20);
   login("DEV", 7);
-  const std::size_t before = server.requestCount();
+  const std::size_t before = backend.requestCount();
 
   std::vector<std::string> heard;
   std::size_t balanceRequestsAtCallback = 0;
@@ -202,7 +201,7 @@ TEST_F(CoinsTest, transfersAskForTheBalanceAgainBeforeTheGameHearsTheOutcome) {
   EXPECT_EQ(balanceRequestsAtCallback, 1u);
   EXPECT_EQ(balanceRequests(), balanceBefore + 2);
   EXPECT_EQ(amount("gold"), 30);
-  EXPECT_EQ(server.requestCount(), before + 4);
+  EXPECT_EQ(backend.requestCount(), before + 4);
 }
 
 TEST_F(CoinsTest, theInstallBonusIsGrantedOnceAndItsReplyReplacesTheAppsAndTheBalance) {
@@ -218,11 +217,11 @@ TEST_F(CoinsTest, theInstallBonusIsGrantedOnceAndItsReplyReplacesTheAppsAndTheBa
   EXPECT_EQ(amount("gold"), CoinsServerStub::INSTALL_BONUS);
 
   // Known to be installed: nothing is sent.
-  const std::size_t before = server.requestCount();
+  const std::size_t before = backend.requestCount();
   coins->grantAppInstall("com.new");
   coins->grantAppInstall("com.old");
   harness.loop().runOnce();
-  EXPECT_EQ(server.requestCount(), before);
+  EXPECT_EQ(backend.requestCount(), before);
 }
 
 TEST_F(CoinsTest, theInstallGrantOfTheLoginCallbackIsSentBeforeTheAppsListArrives) {
@@ -249,17 +248,17 @@ TEST_F(CoinsTest, aLoginThatFailsOrCarriesNoAuthLeavesTheClientLoggedOut) {
       {"unreadable", StubReply{200, "<html>"}},
   };
   for (const Case& c : cases) {
-    server.route("/coins/api/loginFromDevice", c.reply);
+    backend.answer("/coins/api/loginFromDevice", c.reply);
     auto client = std::make_shared<QVCoinsAPI>();
     bool authed = false;
     client->setOnAuth([&](const nlohmann::json&) { authed = true; });
-    const std::size_t before = server.requestCount();
+    const std::size_t before = backend.requestCount();
     client->loginFromDevice("DEV", 7);
     ASSERT_TRUE(settle()) << c.name;
     EXPECT_FALSE(client->loggedIn()) << c.name;
     EXPECT_FALSE(authed) << c.name;
     EXPECT_EQ(client->username(), "") << c.name;
-    EXPECT_EQ(server.requestCount(), before + 1) << c.name << ": nothing follows a failed login";
+    EXPECT_EQ(backend.requestCount(), before + 1) << c.name << ": nothing follows a failed login";
   }
 }
 
@@ -267,7 +266,7 @@ TEST_F(CoinsTest, aServerThatGoesAwayAfterTheLoginFailsTransfersAndKeepsTheBalan
   ledger.setBalance("srv-DEV", "gold", 3);
   login();
   for (const char* call : {"grantCurrency", "balance", "getInstalledApps", "grantAppInstall"})
-    server.route(std::string("/coins/api/") + call, StubReply{503, "busy"});
+    backend.fail(std::string("/coins/api/") + call, BackendStub::Failure::ServerError);
   std::vector<nlohmann::json> failures;
   bool succeeded = false;
   coins->grantCurrency("gold", 1, "r", "t", [&](const nlohmann::json&) { succeeded = true; },
@@ -283,7 +282,7 @@ TEST_F(CoinsTest, aServerThatGoesAwayAfterTheLoginFailsTransfersAndKeepsTheBalan
   EXPECT_EQ(*coins->apps(), std::vector<std::string>{});
 
   // A reply that cannot be read reaches neither callback.
-  server.route("/coins/api/spendCurrency", StubReply{200, "not json"});
+  backend.answer("/coins/api/spendCurrency", StubReply{200, "not json"});
   bool heard = false;
   coins->spendCurrency("gold", 1, "r", "t", [&](const nlohmann::json&) { heard = true; },
                        [&](const nlohmann::json&) { heard = true; });
