@@ -13,7 +13,10 @@ using rt::native::NativeValue;
 
 namespace {
 
-NativeBridgeContext shared(QuickLaunchExtension::EXTENSION_ID, QuickLaunchExtension::CONTEXT_TYPE);
+NativeBridgeContext shared(QuickLaunchExtension::EXTENSION_ID, QuickLaunchExtension::CONTEXT_TYPE,
+                          "Quick launch is not available on this device; its opt-in is not offered");
+
+bool missing = false;
 
 void callQuietly(const char* name) {
   auto native = shared.get();
@@ -30,16 +33,18 @@ void callQuietly(const char* name) {
 std::shared_ptr<QuickLaunchManager> QuickLaunchManager::_instance;
 
 QuickLaunchExtension::QuickLaunchExtension() {
-  if (!shared.get()) {
-    shared.reset();
-    textDebug("Quick launch is not available on this device.");
-  }
+  // An object made after one that found no extension asks again.
+  if (missing) shared.reset();
+  missing = !shared.get();
 }
 
 void QuickLaunchExtension::init() { callQuietly("init"); }
 void QuickLaunchExtension::showOptIn() { callQuietly("showOptIn"); }
 void QuickLaunchExtension::showSettings() { callQuietly("showSettings"); }
-void QuickLaunchExtension::reset() { shared.reset(); }
+void QuickLaunchExtension::reset() {
+  shared.reset();
+  missing = false;
+}
 
 QuickLaunchManager::QuickLaunchManager() {
   if (ALSettings::isTrue("qui")) {

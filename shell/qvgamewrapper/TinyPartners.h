@@ -44,7 +44,8 @@ private:
   TinyPartnersManager();
   rt::native::NativeValue call(const char* name, rt::native::NativeValue args);
 
-  NativeBridgeContext context_{EXTENSION_ID, CONTEXT_TYPE};
+  NativeBridgeContext context_{EXTENSION_ID, CONTEXT_TYPE,
+                              "Partner offers are not available on this device; the partner game's store page opens instead"};
 };
 
 class TinyPartners {

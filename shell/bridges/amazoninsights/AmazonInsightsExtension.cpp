@@ -13,7 +13,8 @@ std::function<void(const std::string&, const std::string&)> AmazonInsightsExtens
 
 namespace {
 
-NativeBridgeContext context(AmazonInsightsExtension::EXTENSION_ID, AmazonInsightsExtension::CONTEXT_TYPE);
+NativeBridgeContext context(AmazonInsightsExtension::EXTENSION_ID, AmazonInsightsExtension::CONTEXT_TYPE,
+                           "Amazon Insights is not available on this device; the game's A/B tests keep their defaults");
 std::unique_ptr<rt::EventDispatcher> dispatcher;
 std::weak_ptr<rt::native::ExtensionContext> listened;
 rt::native::StatusListenerId listener;

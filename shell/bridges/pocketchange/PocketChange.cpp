@@ -11,7 +11,8 @@ using rt::native::NativeValue;
 
 namespace {
 
-NativeBridgeContext context(PocketChange::EXTENSION_ID, PocketChange::CONTEXT_TYPE);
+NativeBridgeContext context(PocketChange::EXTENSION_ID, PocketChange::CONTEXT_TYPE,
+                           "PocketChange rewards are not available on this device; its screens stay closed");
 
 void callQuietly(const char* name, NativeValue args = NativeValue::array()) {
   auto native = context.get();

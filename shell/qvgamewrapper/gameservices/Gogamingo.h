@@ -53,7 +53,8 @@ private:
   rt::native::NativeValue call(const std::string& name, rt::native::NativeValue args);
   void onLocationChanging(const std::string& location);
 
-  NativeBridgeContext context_{EXTENSION_ID, CONTEXT_TYPE};
+  NativeBridgeContext context_{EXTENSION_ID, CONTEXT_TYPE,
+                              "Gogamingo is not available on this device; scores are not checked in"};
   std::shared_ptr<rt::WebView> view_;
   rt::ListenerId listener_;
 };
