@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "BackendStub.h"
-#include "ShellFixture.h"
+#include "HostFixture.h"
 #include "apis/QVCoinsAPI.h"
 #include "core/DebugLog.h"
 #include "qvgamewrapper/ALSettings.h"
@@ -23,6 +23,7 @@ namespace {
 
 using rt::testing::StubReply;
 using rt::testing::StubRequest;
+using Settings = std::vector<std::pair<std::string, std::string>>;
 
 class CoinsTest : public ::testing::Test {
 protected:
@@ -288,6 +289,63 @@ TEST_F(CoinsTest, aServerThatGoesAwayAfterTheLoginFailsTransfersAndKeepsTheBalan
                        [&](const nlohmann::json&) { heard = true; });
   ASSERT_TRUE(settle());
   EXPECT_FALSE(heard);
+}
+
+// The game's own road: "coinsInit" by name logs in with the host's device id and claims the install
+// bonus of the app it names; the game then reads the name and grants coins with its callbacks.
+TEST(CoinsHostTest, aGameThatInitialisesCoinsIsLoggedInAndGetsItsInstallBonus) {
+  BackendStub backend;  // before the shell: the client goes first
+  HostFixture fixture;
+  ShellServices::current().coins = std::make_shared<QVCoinsAPI>();
+  Settings settings = backend.settings();
+  settings.insert(settings.end(), {{"ctx", "googleplay"}, {"spl", "false"}});
+  fixture.startAndLoad(settings);
+  auto cls = fixture.apiClass();
+  ASSERT_TRUE(cls);
+  auto call = [&](const std::string& name, rt::ValueList args = {}) {
+    args.insert(args.begin(), rt::Value(name));
+    return *cls->call("apiCall", args);
+  };
+  auto pump = [&](const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      fixture.harness.loop().runOnce();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  const std::string coinsPath = CoinsServerStub::PREFIX;
+
+  EXPECT_EQ(call("coinsGetUsername"), rt::Value("Guest"));
+  call("coinsInit", {rt::Value("com.quorvel.lumvar"), rt::Value(7)});
+  ASSERT_TRUE(pump([&] { return call("coinsGetLoggedIn") == rt::Value(true); }));
+  ASSERT_TRUE(pump([&] { return fixture.harness.runtime().http().inFlight() == 0; }));
+  EXPECT_EQ(call("coinsGetUsername"), rt::Value("player"));
+  const std::vector<StubRequest> logins = backend.requestsTo(coinsPath + "loginFromDevice");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].query, "device=XIDO-1");
+  const std::vector<StubRequest> grants = backend.requestsTo(coinsPath + "grantAppInstall");
+  ASSERT_EQ(grants.size(), 1u);
+  EXPECT_NE(grants[0].query.find("app_id=com.quorvel.lumvar"), std::string::npos);
+  EXPECT_NE(grants[0].query.find("game_id=7"), std::string::npos);
+  EXPECT_EQ(backend.coins().balanceOf("srv-XIDO-1", "gold"), CoinsServerStub::INSTALL_BONUS);
+
+  // A grant with the game's callbacks: its success arrives as a later callback into the game.
+  std::vector<std::string> heard;
+  rt::Callback onSuccess([&](const rt::ValueList&) {
+    heard.push_back("granted");
+    return rt::Value();
+  });
+  rt::Callback onError([&](const rt::ValueList&) {
+    heard.push_back("failed");
+    return rt::Value();
+  });
+  call("coinsGrant", {rt::Value("gold"), rt::Value(5), rt::Value("bonus"), rt::Value("level 1"), rt::Value(onSuccess),
+                      rt::Value(onError)});
+  EXPECT_TRUE(heard.empty());
+  ASSERT_TRUE(pump([&] { return !heard.empty(); }));
+  EXPECT_EQ(heard, std::vector<std::string>{"granted"});
+  EXPECT_EQ(backend.coins().balanceOf("srv-XIDO-1", "gold"), CoinsServerStub::INSTALL_BONUS + 5);
 }
 
 }  // namespace
