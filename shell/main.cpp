@@ -12,6 +12,8 @@
 #include "apis/DeviceSharedObject.h"
 #include "apis/QVCoinsAPI.h"
 #include "apis/QVGameDataAPI.h"
+#include "assets/AssetLibrary.h"
+#include "assets/FileStorage.h"
 #include "bridges/amazoninsights/AmazonInsightsExtension.h"
 #include "bridges/appebee/AppebeeExtension.h"
 #include "bridges/pocketchange/PocketChange.h"
@@ -28,6 +30,8 @@
 #include "qvgamewrapper/adservices/AdAdapterFactory.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "qvgamewrapper/gameservices/GameServiceFactory.h"
+#include "qvgamewrapper/menu/ActionManager.h"
+#include "qvgamewrapper/overlays/OverlayManager.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
@@ -154,6 +158,8 @@ int run(const Options& options) {
   services.deviceStore = std::make_shared<shell::DeviceStoreService>();
   services.xido = std::make_shared<shell::XIDO>();
   services.referral = std::make_shared<shell::ReferralExtension>();
+  services.overlays = std::make_shared<shell::OverlayManagerService>();
+  services.fileStorage = std::make_shared<shell::FileStorageService>();
   services.coins = std::make_shared<shell::QVCoinsAPI>();
   services.gameServices = std::make_shared<shell::GameServiceFactory>();
   services.notifications = std::make_shared<shell::NotifyPolling>();
@@ -193,6 +199,10 @@ int run(const Options& options) {
   stage.removeChild(wrapper);
   wrapper.reset();
   shell::QVGameWrapper::resetStatics();
+  // The overlays hold display objects and bundles of this runtime.
+  shell::OverlayManager::reset();
+  shell::AssetLibrary::reset();
+  shell::ActionManager::reset();
   // The adapters hold display objects and native listeners of this runtime.
   shell::IntersitialAdManager::reset();
   shell::ShellServices::reset();

@@ -29,6 +29,8 @@ void CrossPromotion::checkQuickLaunchLocation(const std::string& location) {
   QuickLaunchManager::checkOverlaysWithGameLocation(location);
 }
 
+void CrossPromotion::showQuickLaunchSettings() { QuickLaunchManager::showSettings(); }
+
 void CrossPromotion::giftizMissionComplete() {
   if (QVGameWrapper::instance && QVGameWrapper::instance->giftizOverlay)
     QVGameWrapper::instance->giftizOverlay->missionComplete();

@@ -14,6 +14,7 @@ public:
   std::shared_ptr<QuickLaunchManager> makeQuickLaunchManager() override;
   std::shared_ptr<GrambleOverlay> makeGrambleOverlay(rt::Stage& stage) override;
   void checkQuickLaunchLocation(const std::string& location) override;
+  void showQuickLaunchSettings() override;
   void giftizMissionComplete() override;
   void giftizButtonClicked() override;
   void showTinyVillagePromo() override;
