@@ -13,6 +13,8 @@
 #include "qvgamewrapper/GrambleOverlay.h"
 #include "qvgamewrapper/QuickLaunchManager.h"
 #include "qvgamewrapper/TinyPartners.h"
+#include "qvgamewrapper/menu/ActionManager.h"
+#include "qvgamewrapper/overlays/OverlayManager.h"
 #include "qvgamewrapper/gameservices/GameServiceFactory.h"
 #include "rt/display/Bitmap.h"
 #include "rt/core/Error.h"
@@ -104,7 +106,11 @@ TEST(CrossPromotionTest, quickLaunchOffersItsOptInAtEveryMainMenuOnlyWhenSwitche
       }
       EXPECT_EQ(game.traceFrom(start, {"overlays.location", "quicklaunch"}), expected) << label << " " << state;
     }
-    QuickLaunchManager::showSettings();
+    // The quick-launch overlay's button runs the overlay verb.
+    OverlayManager::getInstance();
+    ActionManager::doAction("showQuickLaunchSettings");
+    OverlayManager::reset();
+    ActionManager::reset();
     EXPECT_EQ(game.traceFrom(0, {"quicklaunch showSettings"}).size(), c.active ? 1u : 0u) << label;
   }
 }
