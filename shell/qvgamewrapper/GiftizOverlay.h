@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
 
@@ -38,7 +38,7 @@ public:
 private:
   void showPicture(const std::string& path);
 
-  OutsideSdk sdk_;
+  SdkChannel sdk_;
   std::shared_ptr<rt::Container> button_;
   std::shared_ptr<rt::Bitmap> bitmap_;
   std::string picture_;

@@ -4,7 +4,7 @@
 // is present; lives for the run. Loop thread only.
 #include <memory>
 
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 #include "rt/display/Container.h"
 
 namespace rt {
@@ -23,7 +23,7 @@ public:
   const std::shared_ptr<rt::Container>& button() const { return button_; }
 
 private:
-  OutsideSdk sdk_;
+  SdkChannel sdk_;
   bool authenticated_ = false;
   std::shared_ptr<rt::Container> button_;
 };

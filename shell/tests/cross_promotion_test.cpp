@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "HostFixture.h"
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 #include "qvgamewrapper/CrossPromotion.h"
 #include "qvgamewrapper/GiftizOverlay.h"
 #include "qvgamewrapper/GrambleOverlay.h"
@@ -170,7 +170,7 @@ TEST(CrossPromotionTest, theGiftizButtonFollowsTheSdksStatusAndMissionsAndShopCl
     std::filesystem::create_directories(f.appDirectory / "assets");
     for (const char* name : {"giftiz_logo.png", "giftiz_logo_badge.png"})
       rt::BitmapData(40, 40, 0xFF22AA44).savePng((f.appDirectory / "assets" / name).string());
-    giftiz = tracedNative(f, std::string(OutsideSdk::EXTENSION_PREFIX) + GiftizOverlay::SDK_NAME, "giftiz",
+    giftiz = tracedNative(f, std::string(SdkChannel::EXTENSION_PREFIX) + GiftizOverlay::SDK_NAME, "giftiz",
                           {"create", "activate", "missionComplete", "buttonClicked"});
   });
   ASSERT_TRUE(QVGameWrapper::instance->giftizOverlay);
@@ -213,7 +213,7 @@ TEST(CrossPromotionTest, theGrambleOverlayAuthenticatesBeforeTheSocialLayerAndSa
                       [&](HostFixture& f) {
                         ShellServices::current().gameServices = std::make_shared<GameServiceFactory>();
                         if (withSdk)
-                          tracedNative(f, std::string(OutsideSdk::EXTENSION_PREFIX) + "gramble", "gramble",
+                          tracedNative(f, std::string(SdkChannel::EXTENSION_PREFIX) + "gramble", "gramble",
                                        {"authenticate", "hideSocialBar", "showSocialBar"});
                       });
     EXPECT_EQ(game.app->gameWrapper->getGameServicesName(), "GrambleNov2013");
@@ -232,7 +232,7 @@ TEST(CrossPromotionTest, theGrambleOverlayAuthenticatesBeforeTheSocialLayerAndSa
 
 TEST(CrossPromotionTest, anSdkThatFailsWithItsArgumentsInTheMessageLogsTheKeyCut) {
   PromotedGame game({{"ctx", "googleplay"}, {"spl", "false"}, {"gra", "id,G1;key,GK12345"}}, [](HostFixture& f) {
-    auto native = std::make_shared<FakeNative>(std::string(OutsideSdk::EXTENSION_PREFIX) + "gramble");
+    auto native = std::make_shared<FakeNative>(std::string(SdkChannel::EXTENSION_PREFIX) + "gramble");
     native->answerWith("authenticate", [](const NativeValue& args) -> NativeValue {
       throw rt::Error("bad credentials " + args.dump());
     });

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 #include "qvgamewrapper/gameservices/AmazonGameCircleService.h"
 #include "qvgamewrapper/gameservices/GameServiceFactory.h"
 #include "qvgamewrapper/gameservices/Gogamingo.h"
@@ -28,7 +28,7 @@ using rt::native::NativeValue;
 using rt::testing::FakeNative;
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
-std::string sdkId(const char* name) { return std::string(OutsideSdk::EXTENSION_PREFIX) + name; }
+std::string sdkId(const char* name) { return std::string(SdkChannel::EXTENSION_PREFIX) + name; }
 
 // Every call of a fake as "name [args]".
 std::vector<std::string> callsOf(const FakeNative& fake) {

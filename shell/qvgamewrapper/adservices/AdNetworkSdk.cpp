@@ -3,7 +3,7 @@
 namespace shell {
 
 AdNetworkSdk::AdNetworkSdk(const std::string& shortName, const std::string& displayName)
-    : OutsideSdk(Names{EXTENSION_PREFIX + shortName, displayName, displayName,
+    : SdkChannel(Names{EXTENSION_PREFIX + shortName, displayName, displayName,
                        displayName + " adverts are not available on this device; its turns show no advert",
                        "AdNetworkSdk"}) {}
 

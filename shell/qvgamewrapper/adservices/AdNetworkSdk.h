@@ -4,11 +4,11 @@
 // nothing, and the adapter says so once in the log. Owned by its adapter; loop thread only.
 #include <string>
 
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 
 namespace shell {
 
-class AdNetworkSdk : public OutsideSdk {
+class AdNetworkSdk : public SdkChannel {
 public:
   static constexpr const char* EXTENSION_PREFIX = "com.quorvel.adsdk.";
 

@@ -4,7 +4,7 @@
 // host; loop thread only.
 #include <string>
 
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 #include "qvgamewrapper/IGameServicesAPI.h"
 
 namespace shell {
@@ -32,7 +32,7 @@ public:
   void receiveGameState(const std::string&) override {}
 
 private:
-  OutsideSdk sdk_;
+  SdkChannel sdk_;
 };
 
 }  // namespace shell

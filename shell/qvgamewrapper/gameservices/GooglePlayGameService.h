@@ -4,7 +4,7 @@
 // and after a failed sign-in, every call is refused in the log. Held by the game host; loop thread only.
 #include <string>
 
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 #include "qvgamewrapper/IGameServicesAPI.h"
 
 namespace shell {
@@ -33,7 +33,7 @@ private:
   // Google's id for the game's, or empty (and a log line) when goo names none.
   std::string googleId(const std::string& id);
 
-  OutsideSdk sdk_;
+  SdkChannel sdk_;
   bool started_ = false;
   bool supported_ = false;
 };

@@ -3,7 +3,7 @@
 // Gramble shows no leaderboard of its own. Held by the game host; loop thread only.
 #include <string>
 
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 #include "qvgamewrapper/IGameServicesAPI.h"
 
 namespace shell {
@@ -27,7 +27,7 @@ public:
   void receiveGameState(const std::string&) override {}
 
 private:
-  OutsideSdk sdk_;
+  SdkChannel sdk_;
 };
 
 // The Gramble social layer: leaderboards, achievements and a social bar shown at the main menu and
@@ -55,7 +55,7 @@ public:
   void receiveGameState(const std::string& state) override;
 
 private:
-  OutsideSdk sdk_;
+  SdkChannel sdk_;
 };
 
 }  // namespace shell

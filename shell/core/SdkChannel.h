@@ -14,7 +14,7 @@
 
 namespace shell {
 
-class OutsideSdk {
+class SdkChannel {
 public:
   // The channels of the game-service and rewards SDKs: this prefix and the SDK's short name.
   static constexpr const char* EXTENSION_PREFIX = "com.quorvel.sdk.";
@@ -28,11 +28,11 @@ public:
   };
 
   // A game-service or rewards SDK: missingText says what stays off without it.
-  OutsideSdk(const std::string& shortName, const std::string& displayName, const std::string& missingText);
-  explicit OutsideSdk(Names names);
-  ~OutsideSdk();
-  OutsideSdk(const OutsideSdk&) = delete;
-  OutsideSdk& operator=(const OutsideSdk&) = delete;
+  SdkChannel(const std::string& shortName, const std::string& displayName, const std::string& missingText);
+  explicit SdkChannel(Names names);
+  ~SdkChannel();
+  SdkChannel(const SdkChannel&) = delete;
+  SdkChannel& operator=(const SdkChannel&) = delete;
 
   // True when this build has the SDK's native side; the first false answer is logged.
   bool available();

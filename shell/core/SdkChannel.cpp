@@ -1,4 +1,4 @@
-#include "core/OutsideSdk.h"
+#include "core/SdkChannel.h"
 
 #include <exception>
 
@@ -9,15 +9,15 @@ namespace shell {
 
 using rt::native::NativeValue;
 
-OutsideSdk::OutsideSdk(const std::string& shortName, const std::string& displayName, const std::string& missingText)
-    : OutsideSdk(Names{EXTENSION_PREFIX + shortName, displayName, displayName,
-                       displayName + " is not available on this device; " + missingText, "OutsideSdk"}) {}
+SdkChannel::SdkChannel(const std::string& shortName, const std::string& displayName, const std::string& missingText)
+    : SdkChannel(Names{EXTENSION_PREFIX + shortName, displayName, displayName,
+                       displayName + " is not available on this device; " + missingText, "SdkChannel"}) {}
 
-OutsideSdk::OutsideSdk(Names names) : names_(std::move(names)), context_(names_.extensionId, names_.contextType) {}
+SdkChannel::SdkChannel(Names names) : names_(std::move(names)), context_(names_.extensionId, names_.contextType) {}
 
-OutsideSdk::~OutsideSdk() { stopListening(); }
+SdkChannel::~SdkChannel() { stopListening(); }
 
-std::shared_ptr<rt::native::ExtensionContext> OutsideSdk::native() {
+std::shared_ptr<rt::native::ExtensionContext> SdkChannel::native() {
   auto native = context_.get();
   if (!native && !missingLogged_) {
     missingLogged_ = true;
@@ -26,9 +26,9 @@ std::shared_ptr<rt::native::ExtensionContext> OutsideSdk::native() {
   return native;
 }
 
-bool OutsideSdk::available() { return native() != nullptr; }
+bool SdkChannel::available() { return native() != nullptr; }
 
-std::optional<NativeValue> OutsideSdk::call(const std::string& name, NativeValue args) {
+std::optional<NativeValue> SdkChannel::call(const std::string& name, NativeValue args) {
   auto sdk = native();
   if (!sdk) return std::nullopt;
   try {
@@ -41,17 +41,17 @@ std::optional<NativeValue> OutsideSdk::call(const std::string& name, NativeValue
   }
 }
 
-std::string OutsideSdk::callText(const std::string& name, NativeValue args, const std::string& fallback) {
+std::string SdkChannel::callText(const std::string& name, NativeValue args, const std::string& fallback) {
   auto answer = call(name, std::move(args));
   return answer && answer->is_string() ? answer->get<std::string>() : fallback;
 }
 
-bool OutsideSdk::callBool(const std::string& name, NativeValue args, bool fallback) {
+bool SdkChannel::callBool(const std::string& name, NativeValue args, bool fallback) {
   auto answer = call(name, std::move(args));
   return answer && answer->is_boolean() ? answer->get<bool>() : fallback;
 }
 
-void OutsideSdk::onReport(std::function<void(const rt::native::StatusEvent&)> listener) {
+void SdkChannel::onReport(std::function<void(const rt::native::StatusEvent&)> listener) {
   auto sdk = native();
   if (!sdk) return;
   stopListening();
@@ -59,7 +59,7 @@ void OutsideSdk::onReport(std::function<void(const rt::native::StatusEvent&)> li
   listener_ = sdk->addStatusListener(std::move(listener));
 }
 
-void OutsideSdk::stopListening() {
+void SdkChannel::stopListening() {
   if (auto channel = listened_.lock(); channel && listener_) channel->removeStatusListener(listener_);
   listened_.reset();
   listener_ = {};
