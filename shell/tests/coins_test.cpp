@@ -126,6 +126,7 @@ TEST_F(CoinsTest, aLoginUsesTheServersDeviceIdAndAuthForEveryLaterCallAndNeverLo
   EXPECT_EQ(coins->currencies().size(), 2u);
   EXPECT_EQ(coins->currencies().at("silver").value("name", ""), "Silver");
   for (const std::string& line : debug) EXPECT_EQ(line.find("auth-device"), std::string::npos) << line;
+  for (const auto& line : harness.log()) EXPECT_EQ(line.text.find("auth-device"), std::string::npos) << line.text;
 }
 
 TEST_F(CoinsTest, callsThatNeedTheLoginSendNothingAndCallNothingBeforeIt) {
@@ -281,6 +282,8 @@ TEST_F(CoinsTest, aServerThatGoesAwayAfterTheLoginFailsTransfersAndKeepsTheBalan
   EXPECT_TRUE(failures[0]["error"].is_string());
   EXPECT_EQ(amount("gold"), 3);
   EXPECT_EQ(*coins->apps(), std::vector<std::string>{});
+  // The failures are logged with the server's address, never with the auth of the query.
+  for (const auto& line : harness.log()) EXPECT_EQ(line.text.find("auth-DEV"), std::string::npos) << line.text;
 
   // A reply that cannot be read reaches neither callback.
   backend.answer("/coins/api/spendCurrency", StubReply{200, "not json"});
