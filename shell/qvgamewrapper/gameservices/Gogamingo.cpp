@@ -8,7 +8,7 @@
 #include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
-#include "rt/web/HeadlessWebView.h"
+#include "rt/web/WebViews.h"
 
 namespace shell {
 
@@ -104,7 +104,7 @@ void Gogamingo::openClaimScoreView(rt::Stage& stage) {
   if (webViewMaker) {
     view = webViewMaker();
   } else if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) {
-    view = std::make_shared<rt::HeadlessWebView>(runtime->http(), runtime->loop());
+    view = rt::makeWebView(*runtime);
   }
   if (!view) return;
   if (url.empty()) textDebug("Gogamingo gave no address for its claim-score page.");

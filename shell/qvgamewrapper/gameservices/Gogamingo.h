@@ -32,7 +32,7 @@ public:
   static Gogamingo& getInstance();
   // Closes any view and forgets the native context (tests).
   static void reset();
-  // Where claim-score views come from; unset: a headless view on the current runtime.
+  // Where claim-score views come from; unset: the current runtime's kind (windowed or headless).
   static void setWebViewMaker(WebViewMaker maker);
 
   // Each answers nothing when the extension is missing or the call fails.
