@@ -1,0 +1,43 @@
+#pragma once
+// The screen shown while the daily levels download: a background picture, a progress bar and a skip
+// button that dispatches "skip". Laid out for the 600x1024 portrait screen; on any other stage the
+// whole screen is scaled to fit and centred so the bar and the button stay in sight. Owned by the
+// updater's run, which puts it on the stage and destroys it; loop thread only.
+#include <memory>
+
+#include "rt/display/Container.h"
+#include "rt/display/Shape.h"
+
+namespace shell {
+
+class DailyLevelUpdaterUI : public rt::Container {
+public:
+  static constexpr const char* EVENT_SKIP = "skip";
+  static constexpr double DESIGN_WIDTH = 600;
+  static constexpr double DESIGN_HEIGHT = 1024;
+  static constexpr double BAR_X = 117;
+  static constexpr double BAR_Y = 753;
+  static constexpr double BAR_WIDTH = 288;
+  static constexpr double BAR_HEIGHT = 33;
+  static constexpr double SKIP_X = 415;
+  static constexpr double SKIP_Y = 748;
+
+  DailyLevelUpdaterUI();
+
+  // Fits the screen to a stage of that size.
+  void fitTo(double stageWidth, double stageHeight);
+  void setProgress(double fraction);
+  double progress() const { return progress_; }
+  void destroy();
+
+  const std::shared_ptr<rt::Container>& skipButton() const { return skipButton_; }
+  const std::shared_ptr<rt::Shape>& progressBar() const { return bar_; }
+
+private:
+  std::shared_ptr<rt::Container> background_;
+  std::shared_ptr<rt::Container> skipButton_;
+  std::shared_ptr<rt::Shape> bar_;
+  double progress_ = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,74 @@
+#pragma once
+// The shell started in hub mode on a headless runtime: a launcher bundle and two game modules among
+// the packaged files ("lumvar.so" and the fixture game as "fixture.so"), stored copies looked up in
+// the storage folder by plain name, and every service recording as HostFixture has it. One per test.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HostFixture.h"
+#include "core/AppFiles.h"
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
+#include "qvgamewrapper/hub/MultiAppController.h"
+
+namespace shell::testing {
+
+// The stored copy of a plain name in the storage folder, else the name unchanged.
+class StoredCopies : public IFileStorage {
+public:
+  std::string getFilePath(const std::string& path) override {
+    std::string flat = path;
+    if (auto slash = flat.find('/'); slash != std::string::npos) flat[slash] = '_';
+    if (auto back = flat.find('\\'); back != std::string::npos) flat[back] = '_';
+    if (!DownloadedFiles::isPlainName(flat)) return path;
+    const std::filesystem::path stored = AppFiles::storageDirectory() / flat;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(stored, ec) ? stored.string() : path;
+  }
+};
+
+class HubFixture : public HostFixture {
+public:
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+
+  explicit HubFixture(const std::string& launcher = LUMVAR_FIXTURE_LAUNCHER) {
+    const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+    if (!launcher.empty())
+      std::filesystem::copy_file(launcher, appDirectory / MultiAppController::LAUNCHER_FILE, overwrite);
+    std::filesystem::copy_file(LUMVAR_FIXTURE_GAME, appDirectory / "fixture.so", overwrite);
+    std::filesystem::copy_file(LUMVAR_HUB_GAME, appDirectory / "lumvar.so", overwrite);
+    std::filesystem::create_directories(AppFiles::storageDirectory());
+    ShellServices::current().fileStorage = std::make_shared<StoredCopies>();
+  }
+
+  // The hub with the settings after the base ones (a later key wins); the launcher not loaded yet.
+  MultiAppController& startHub(const Settings& extra = {}) {
+    Settings settings{{"ctx", "googleplay"}, {"mod", "multi"}, {"spl", "false"}};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    startShell(settings);
+    return hub();
+  }
+  // And runs the loop until the launcher has been walked.
+  MultiAppController& startHubAndLauncher(const Settings& extra = {}) {
+    MultiAppController& app = startHub(extra);
+    harness.advanceUntil([&] { return app.comboPicker() != nullptr; }, 240);
+    return app;
+  }
+  MultiAppController& hub() { return dynamic_cast<MultiAppController&>(controller()); }
+
+  bool gameShown() {
+    return harness.advanceUntil(
+        [&] { return host().apiProxy && host().gameLoader() && host().gameLoader()->visible(); }, 600);
+  }
+  // The error lines of the controller's log, in order.
+  std::vector<std::string> errors() const {
+    std::vector<std::string> out;
+    for (const std::string& line : *trace)
+      if (line.rfind("log2: ", 0) == 0) out.push_back(line.substr(6));
+    return out;
+  }
+  std::filesystem::path storage() const { return AppFiles::storageDirectory(); }
+};
+
+}  // namespace shell::testing

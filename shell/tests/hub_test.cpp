@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "HubFixture.h"
+#include "qvgamewrapper/AppContext.h"
+#include "qvgamewrapper/PlatformType.h"
+#include "rt/display/Stage.h"
+#include "rt/display/TextField.h"
+#include "rt/store/LocalStore.h"
+#include "rt/testing/StubServer.h"
+#include "rt/web/HeadlessWebView.h"
+
+using shell::GameWrapper;
+using shell::MultiAppController;
+using shell::testing::HubFixture;
+
+namespace {
+
+bool pressKey(HubFixture& fixture, std::uint32_t code) {
+  rt::KeyboardEvent event(rt::events::KEY_DOWN, code);
+  fixture.harness.stage().dispatchEvent(event);
+  return !event.isDefaultPrevented();
+}
+
+TEST(HubTest, theWalkMeetsTheFirstPageTwiceWiresEachButtonOnceAndReportsEveryMalformedName) {
+  HubFixture fixture;
+  MultiAppController& hub = fixture.startHub();
+  fixture.harness.advanceMs(MultiAppController::START_DELAY_MS - 20);
+  EXPECT_FALSE(hub.comboPickerLoader()) << "the launcher waits for the start timer";
+  ASSERT_TRUE(fixture.harness.advanceUntil([&] { return hub.comboPicker() != nullptr; }, 60));
+
+  ASSERT_TRUE(hub.currentPage());
+  EXPECT_EQ(hub.currentPage()->name(), "page_one");
+  EXPECT_TRUE(hub.launcherOnStage());
+  EXPECT_EQ(fixture.harness.stage().getChildIndex(hub.comboPickerLoader().get()), 0);
+  // The page is walked as the root's first child and again as the visible page: its events report
+  // twice (only the third part of the name counts) and its banner slot ends with one live banner.
+  EXPECT_EQ(fixture.countTraced("overlays.location level"), 2u);
+  EXPECT_EQ(fixture.countTraced("overlays.location main_menu"), 2u);
+  EXPECT_EQ(fixture.traceOf("banner."),
+            (std::vector<std::string>{"banner.make hubads", "banner.show 700,100", "banner.shutdown",
+                                      "banner.make hubads", "banner.show 700,100"}));
+  EXPECT_TRUE(hub.showingAd());
+  // A more-games button with an id names the game for the page before any click.
+  EXPECT_EQ(fixture.host().gameId.value_or("<none>"), "somegame");
+
+  EXPECT_EQ(fixture.errors(),
+            (std::vector<std::string>{
+                "Error: content is a content type but does not have additional parameters",
+                "Error: content_ad300x250 is an game ad but does not have all the needed information.  Format "
+                "should be content_ad300x250_{type}",
+                "Error: content_webview is a news feed but does not have the feed name.  Format should be "
+                "content_webview_{feed}",
+                "Error: btn is a btn type but does not have additional parameters",
+                "Error: btn_showpage is btn of type showpage but does not have a page number.  Format should be "
+                "btn_showpage_[pageNum]",
+                "Error: btn_moregamescategory is btn of type moregamescategory but does not have the category "
+                "name.  Format should be btn_moregamescategory_[categoryname]",
+                "Error: btn_openapppurchasepage is btn of type openAppPurchasePage but does not have the app "
+                "name.  Format should be btn_openapppurchasepage_[appname]",
+                "Error: btn_loadgame is btn of type loadgame but does not have the module name.  Format should "
+                "be btn_loadgame_[modulename]",
+            }));
+
+  // Walked twice, wired once: one click opens one page.
+  ASSERT_TRUE(fixture.harness.click("btn_moregames_somegame"));
+  EXPECT_EQ(fixture.traceOf("moreGames.open").size(), 1u);
+  EXPECT_EQ(fixture.traceOf("moreGames.open")[0].rfind("moreGames.open somegame []", 0), 0u);
+  hub.closeMoreGames();
+
+  // Another page: the banner goes, the page is walked; the way back wires nothing twice.
+  fixture.trace->clear();
+  ASSERT_TRUE(fixture.harness.click("btn_showpage_two"));
+  EXPECT_EQ(hub.currentPage()->name(), "page_two");
+  EXPECT_FALSE(fixture.hub().comboPicker()->getChildByName("page_one")->visible());
+  EXPECT_EQ(fixture.traceOf("banner."), (std::vector<std::string>{"banner.shutdown"}));
+  ASSERT_TRUE(fixture.harness.click("btn_showpage_nowhere"));
+  EXPECT_EQ(fixture.errors(), (std::vector<std::string>{"Error: the launcher has no page named page_nowhere"}));
+  EXPECT_EQ(hub.currentPage()->name(), "page_two");
+  ASSERT_TRUE(fixture.harness.click("btn_showpage_one"));
+  EXPECT_EQ(hub.currentPage()->name(), "page_one");
+  ASSERT_TRUE(fixture.harness.click("btn_moregames_somegame"));
+  EXPECT_EQ(fixture.traceOf("moreGames.open").size(), 1u);
+}
+
+TEST(HubTest, storePageButtonsOpenTheListedLinkOrSayThereIsNone) {
+  HubFixture fixture;
+  fixture.startHubAndLauncher();
+  fixture.trace->clear();
+  ASSERT_TRUE(fixture.harness.click("btn_openapppurchasepage_nosuchapp"));
+  EXPECT_EQ(fixture.traceOf("log: Unable"),
+            (std::vector<std::string>{
+                "log: Unable to determine link URL when trying to open app purchase page for: nosuchapp"}));
+  EXPECT_TRUE(fixture.opener->urls().empty());
+  EXPECT_TRUE(fixture.traceOf("stats.logStat 7").empty());
+}
+
+TEST(HubTest, theBackKeyFollowsTheHubRules) {
+  enum class Setup { NoLauncherYet, LauncherShown, GameStarting, GameRunning, GameOverLauncher, PageOpen };
+  enum class Flag { Unset, False, True };
+  struct Case {
+    const char* what;
+    Setup setup;
+    Flag flag;
+    std::uint32_t key;
+    bool toSystem;
+    bool launcherAfter;
+    bool gameAfter;
+  } cases[] = {
+      {"not a back key", Setup::GameRunning, Flag::False, rt::keys::SPACE, true, false, true},
+      {"more-games page open", Setup::PageOpen, Flag::Unset, rt::keys::BACK, false, true, false},
+      {"the game handles it", Setup::GameRunning, Flag::True, rt::keys::BACK, false, false, true},
+      {"the game leaves it: quit back to the launcher", Setup::GameRunning, Flag::False, rt::keys::ESCAPE, false, true,
+       false},
+      {"the game leaves it over the launcher", Setup::GameOverLauncher, Flag::False, rt::keys::BACK, true, true, true},
+      {"a game starting", Setup::GameStarting, Flag::Unset, rt::keys::BACK, false, true, false},
+      {"the launcher shown", Setup::LauncherShown, Flag::Unset, rt::keys::BACK, true, true, false},
+      {"before the launcher", Setup::NoLauncherYet, Flag::Unset, rt::keys::BACK, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HubFixture fixture;
+    MultiAppController& hub =
+        c.setup == Setup::NoLauncherYet ? fixture.startHub() : fixture.startHubAndLauncher({{"spl", "true"}});
+    if (c.setup == Setup::GameRunning) {
+      ASSERT_TRUE(fixture.harness.click("btn_loadgame_fixture"));
+      ASSERT_TRUE(fixture.gameShown());
+    } else if (c.setup == Setup::GameOverLauncher) {
+      hub.loadGame(hub.gameModulePath("fixture"));
+      ASSERT_TRUE(fixture.gameShown());
+    } else if (c.setup == Setup::GameStarting) {
+      ASSERT_TRUE(fixture.harness.click("btn_loadgame_fixture"));
+      ASSERT_TRUE(fixture.host().showingSplash());
+    } else if (c.setup == Setup::PageOpen) {
+      hub.showMoreGames();
+    }
+    if (c.flag != Flag::Unset) fixture.apiClass()->set("gameHandlesBackButton", c.flag == Flag::True);
+    const std::size_t seenBefore = fixture.seen().size();
+    fixture.trace->clear();
+
+    EXPECT_EQ(pressKey(fixture, c.key), c.toSystem);
+    EXPECT_EQ(hub.launcherOnStage(), c.launcherAfter);
+    EXPECT_EQ(fixture.host().gameLoader() != nullptr, c.gameAfter);
+    EXPECT_FALSE(hub.showingMoreGames());
+    if (c.flag == Flag::True) {
+      const auto seen = fixture.seen();
+      ASSERT_GT(seen.size(), seenBefore);
+      EXPECT_EQ(seen.back(), "qvUserPressedBackButton");
+    }
+    // A game quit by the back key is not counted as unloaded, and the device may not sleep meanwhile.
+    EXPECT_FALSE(fixture.traced("stats.unloadComboGame"));
+    EXPECT_FALSE(fixture.traced("device.allowSleep"));
+  }
+}
+
+TEST(HubTest, thePlayerNameIsStoredGreetedAndTheDeveloperNameRevealsTheDeviceId) {
+  HubFixture fixture;
+  fixture.startHubAndLauncher({{"dvi", "dev.ops42"}});
+  auto root = fixture.hub().comboPicker();
+  auto name = std::dynamic_pointer_cast<rt::TextField>(root->findByName("txt_playerName"));
+  auto id = std::dynamic_pointer_cast<rt::TextField>(root->findByName("txt_deviceId"));
+  ASSERT_TRUE(name && id);
+  EXPECT_EQ(name->text(), "Welcome Player");
+  EXPECT_EQ(fixture.hub().playerName(), "Player");
+  EXPECT_FALSE(id->visible());
+  EXPECT_EQ(id->text(), "XIDO-1");
+  rt::LocalStore* store = fixture.harness.runtime().stores().open(MultiAppController::PLAYER_STORE);
+  EXPECT_EQ(store->get("name"), "Player");
+
+  rt::Stage& stage = fixture.harness.stage();
+  stage.setFocus(name);
+  EXPECT_EQ(name->text(), "Player");
+  name->setText("");
+  fixture.harness.typeText("DEV.OPS4");
+  EXPECT_FALSE(id->visible());
+  fixture.harness.typeText("2");
+  EXPECT_TRUE(id->visible()) << "the developer name in any letter case";
+  fixture.harness.typeText("x");
+  EXPECT_FALSE(id->visible());
+  name->setText("Ann");
+  stage.setFocus(nullptr);
+  EXPECT_EQ(name->text(), "Welcome Ann");
+  EXPECT_EQ(store->get("name"), "Ann");
+  EXPECT_FALSE(id->visible());
+
+  // Left empty: "Player" again.
+  stage.setFocus(name);
+  name->setText("");
+  stage.setFocus(nullptr);
+  EXPECT_EQ(name->text(), "Welcome Player");
+  EXPECT_EQ(store->get("name"), "Player");
+}
+
+TEST(HubTest, withoutADeveloperNameTheDeviceIdStaysHidden) {
+  HubFixture fixture;
+  fixture.startHubAndLauncher();
+  auto root = fixture.hub().comboPicker();
+  auto name = std::dynamic_pointer_cast<rt::TextField>(root->findByName("txt_playerName"));
+  auto id = root->findByName("txt_deviceId");
+  fixture.harness.stage().setFocus(name);
+  name->setText("");
+  fixture.harness.typeText("dev.ops42");
+  EXPECT_FALSE(id->visible());
+}
+
+TEST(HubTest, theNewsFeedLoadsItsAddressOverItsSlotAndKeepsBothOnOtherPages) {
+  rt::testing::StubServer server;
+  server.route("/newsfeed/googleplay/news",
+               rt::testing::StubReply{200, "<html><title>News</title><a href=\"https://example.org/story\">x</a></html>",
+                                      {{"Content-Type", "text/html"}}});
+  HubFixture fixture;
+  MultiAppController& hub = fixture.startHubAndLauncher({{"sdb", server.url("/")}});
+  EXPECT_TRUE(fixture.traced("log: showing web view:(x=280, y=300, w=300, h=200)"));
+  ASSERT_TRUE(hub.webViewReview());
+  auto view = hub.webViewReview();
+  EXPECT_EQ(view->address(), server.url("/newsfeed/googleplay/news"));
+  ASSERT_TRUE(fixture.harness.advanceUntil([&] { return view->loaded(); }, 600));
+  EXPECT_EQ(view->webView()->stage(), &fixture.harness.stage());
+  EXPECT_EQ(view->webView()->viewport().x, 280);
+  EXPECT_EQ(view->webView()->viewport().height, 200);
+
+  // A link the page follows goes to the store's URL handler, not into the view.
+  auto* headless = dynamic_cast<rt::HeadlessWebView*>(view->webView().get());
+  ASSERT_TRUE(headless);
+  ASSERT_TRUE(headless->followLink(0));
+  fixture.harness.advanceFrames(3);
+  EXPECT_EQ(fixture.opener->urls(), (std::vector<std::string>{"https://example.org/story"}));
+  EXPECT_EQ(view->webView()->location(), server.url("/newsfeed/googleplay/news"));
+
+  // The second page's slot shows the first page's feed at the first page's rectangle.
+  ASSERT_TRUE(fixture.harness.click("btn_showpage_two"));
+  EXPECT_TRUE(fixture.traced("log: showing web view:(x=600, y=20, w=100, h=100)"));
+  EXPECT_EQ(hub.webViewReview(), view);
+  EXPECT_EQ(view->rect().x, 280);
+  EXPECT_EQ(view->address(), server.url("/newsfeed/googleplay/news"));
+  EXPECT_TRUE(hub.showingReview());
+  EXPECT_EQ(view->webView()->stage(), &fixture.harness.stage());
+
+  // A game hides it; the quit shows it again.
+  ASSERT_TRUE(fixture.harness.click("btn_showpage_one"));
+  ASSERT_TRUE(fixture.harness.click("btn_loadgame_fixture"));
+  EXPECT_FALSE(view->webView()->stage());
+  ASSERT_TRUE(fixture.gameShown());
+  fixture.apiClass()->call("send", {"qvRequestQuitGame"});
+  EXPECT_EQ(view->webView()->stage(), &fixture.harness.stage());
+}
+
+TEST(HubTest, aNewsFeedThatCannotLoadSaysSoOverItsSlot) {
+  rt::testing::StubServer server;  // no routes: every address answers 404
+  HubFixture fixture;
+  MultiAppController& hub = fixture.startHubAndLauncher({{"sdb", server.url("/")}});
+  ASSERT_TRUE(hub.webViewReview());
+  auto view = hub.webViewReview();
+  ASSERT_TRUE(fixture.harness.advanceUntil(
+      [&] { return view->statusText()->text() == shell::WebViewReviews::CONNECTION_ERROR_TEXT; }, 600));
+  EXPECT_FALSE(view->webView()->stage());
+  EXPECT_FALSE(view->loaded());
+}
+
+TEST(HubTest, aBrokenDownloadedLauncherIsLoggedAndThePackagedOneShown) {
+  HubFixture fixture;
+  {
+    std::ofstream broken(fixture.storage() / MultiAppController::LAUNCHER_FILE, std::ios::binary);
+    broken << "not a bundle";
+  }
+  MultiAppController& hub = fixture.startHubAndLauncher();
+  ASSERT_TRUE(hub.comboPicker());
+  EXPECT_EQ(hub.currentPage()->name(), "page_one");
+  const auto errors = fixture.errors();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].rfind("The downloaded launcher could not be loaded (", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find("; using the packaged one."), std::string::npos);
+}
+
+TEST(HubTest, aMissingLauncherIsLoggedAndLeavesTheStageEmpty) {
+  HubFixture fixture("");
+  MultiAppController& hub = fixture.startHub();
+  fixture.harness.advanceFrames(120);
+  EXPECT_FALSE(hub.comboPicker());
+  const auto errors = fixture.errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("The launcher could not be loaded (", 0), 0u) << errors[0];
+}
+
+}  // namespace
