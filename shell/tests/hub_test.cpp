@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "HubFixture.h"
+#include "qvgamewrapper/hub/StartGameCommand.h"
 #include "qvgamewrapper/AppContext.h"
 #include "qvgamewrapper/PlatformType.h"
 #include "rt/display/Stage.h"
@@ -282,6 +284,80 @@ TEST(HubTest, aMissingLauncherIsLoggedAndLeavesTheStageEmpty) {
   const auto errors = fixture.errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("The launcher could not be loaded (", 0), 0u) << errors[0];
+}
+
+}  // namespace
+
+namespace {
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The packaged hub descriptor with extra settings added to its description.
+std::string hubDescriptor(const std::vector<std::pair<std::string, std::string>>& extra) {
+  std::string text = readText(LUMVAR_HUB_DESCRIPTOR);
+  std::string added;
+  for (const auto& [key, value] : extra) added += "<text aaa:lang=\"" + key + "\">" + value + "</text>";
+  text.insert(text.find("</description>"), added);
+  return text;
+}
+
+TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFixtureGame) {
+  rt::testing::StubServer server;
+  server.route("/daily_level/tzm/", rt::testing::StubReply{200, "<files/>"});
+  HubFixture fixture(LUMVAR_PACKAGED_LAUNCHER);
+  fixture.startWithDescriptor(hubDescriptor({{"sdb", server.url("/")}}));
+  MultiAppController& hub = fixture.hub();
+  shell::LogFn record = [trace = fixture.trace](const std::string& text, int level) {
+    trace->push_back((level == 0 ? "log: " : "log2: ") + text);
+  };
+  hub.log = record;
+  hub.gameWrapper->log = record;
+  rt::testing::Harness& harness = fixture.harness;
+
+  // The daily levels are asked for first (setting dup), then the launcher shows.
+  ASSERT_TRUE(harness.advanceUntil([&] { return hub.comboPicker() != nullptr; }, 600));
+  EXPECT_EQ(server.requestCount(), 1u);
+  EXPECT_EQ(server.requests()[0].path, "/daily_level/tzm/");
+  EXPECT_TRUE(fixture.errors().empty()) << fixture.errors()[0];
+  EXPECT_EQ(hub.currentPage()->name(), "page_main");
+  EXPECT_EQ(hub.playerName(), "Player");
+  harness.advanceFrames(2);
+  harness.writePng("hub.png");
+
+  // Lumvar from its card: the splash, then the game; the launcher hidden meanwhile.
+  ASSERT_TRUE(harness.click("btn_loadgame_lumvar"));
+  EXPECT_FALSE(hub.launcherOnStage());
+  ASSERT_TRUE(fixture.gameShown());
+  ASSERT_TRUE(hub.gameWrapper->gameId);
+  const std::string lumvarId = *hub.gameWrapper->gameId;
+  EXPECT_EQ(fixture.traceOf("stats.comboGameLoaded"), (std::vector<std::string>{"stats.comboGameLoaded " + lumvarId}));
+  std::shared_ptr<rt::Module> module = hub.gameWrapper->gameLoader()->module();
+
+  // The game's quit brings the launcher back; the module goes on the next turn.
+  hub.gameWrapper->onGameApiEvent(GameWrapper::REQUEST_QUIT_GAME, lumvarId, {});
+  EXPECT_TRUE(fixture.traced("stats.unloadComboGame"));
+  EXPECT_TRUE(hub.launcherOnStage());
+  EXPECT_EQ(harness.stage().getChildIndex(hub.comboPickerLoader().get()), 0);
+  harness.advanceFrames(1);
+  EXPECT_EQ(module->state(), rt::Module::State::Closed);
+  EXPECT_FALSE(harness.loop().stopRequested());
+
+  // The second game, as a launcher button of that module name runs it.
+  shell::StartGameCommand fixtureGame(hub.gameModulePath("fixture"), hub);
+  EXPECT_EQ(fixtureGame.getLabel(), "StartGameCommand: " + (fixture.appDirectory / "fixture.so").string());
+  fixtureGame.execute();
+  EXPECT_FALSE(hub.launcherOnStage());
+  ASSERT_TRUE(fixture.gameShown());
+  EXPECT_EQ(fixture.traceOf("stats.comboGameLoaded").back(), "stats.comboGameLoaded Fixture Game");
+  fixture.apiClass()->call("send", {"qvRequestQuitGame"});
+  EXPECT_EQ(fixture.countTraced("stats.unloadComboGame"), 2u);
+  EXPECT_TRUE(hub.launcherOnStage());
+  harness.advanceFrames(1);
+  EXPECT_FALSE(harness.loop().stopRequested());
+  EXPECT_TRUE(fixture.errors().empty());
 }
 
 }  // namespace

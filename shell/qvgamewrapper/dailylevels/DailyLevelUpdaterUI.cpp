@@ -169,6 +169,8 @@ void DailyLevelUpdaterUI::setProgress(double fraction) {
 }
 
 void DailyLevelUpdaterUI::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
   skipButton_->removeAllListeners();
   skipButton_->setMouseEnabled(false);
   removeChild(bar_);

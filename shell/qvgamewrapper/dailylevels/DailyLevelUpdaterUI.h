@@ -28,6 +28,7 @@ public:
   void fitTo(double stageWidth, double stageHeight);
   void setProgress(double fraction);
   double progress() const { return progress_; }
+  // Once; later calls do nothing.
   void destroy();
 
   const std::shared_ptr<rt::Container>& skipButton() const { return skipButton_; }
@@ -38,6 +39,7 @@ private:
   std::shared_ptr<rt::Container> skipButton_;
   std::shared_ptr<rt::Shape> bar_;
   double progress_ = 0;
+  bool destroyed_ = false;
 };
 
 }  // namespace shell
