@@ -9,12 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "bridges/appebee/AppebeeExtension.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
+#include "qvgamewrapper/adservices/AdAdapterFactory.h"
+#include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
@@ -137,6 +140,9 @@ int run(const Options& options) {
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
+  services.interstitials = std::make_shared<shell::IntersitialAdService>();
+  services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
+  services.appebee = std::make_shared<shell::AppebeeExtension>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
@@ -167,6 +173,8 @@ int run(const Options& options) {
   stage.removeChild(wrapper);
   wrapper.reset();
   shell::QVGameWrapper::resetStatics();
+  // The adapters hold display objects and native listeners of this runtime.
+  shell::IntersitialAdManager::reset();
   shell::ShellServices::reset();
   shell::GameWrapper::resetGameURL();
   shell::GameWrapper::onAnyLoadFailure(nullptr);
