@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "HubFixture.h"
+#include "qvgamewrapper/dailylevels/DailyLevelUpdater.h"
 #include "qvgamewrapper/hub/StartGameCommand.h"
 #include "qvgamewrapper/AppContext.h"
 #include "qvgamewrapper/PlatformType.h"
@@ -358,6 +361,65 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   harness.advanceFrames(1);
   EXPECT_FALSE(harness.loop().stopRequested());
   EXPECT_TRUE(fixture.errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string hexOf(const unsigned char* bytes, std::size_t size) {
+  std::string out(size * 2 + 1, '\0');
+  sodium_bin2hex(out.data(), out.size(), bytes, size);
+  out.pop_back();
+  return out;
+}
+
+TEST(HubDailyLevels, aDownloadedLauncherIsShownAndADownloadedGameRunsOnlyWhenSigned) {
+  ASSERT_GE(sodium_init(), 0);
+  unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES];
+  crypto_sign_keypair(publicKey, secretKey);
+  const std::string launcher = readText(LUMVAR_PACKAGED_LAUNCHER);
+  const std::string game = readText(LUMVAR_FIXTURE_REAL_GAME);
+  unsigned char signature[crypto_sign_BYTES];
+  crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(game.data()), game.size(), secretKey);
+  using shell::DownloadedFiles;
+
+  for (bool signedGame : {true, false}) {
+    SCOPED_TRACE(signedGame ? "signed" : "unsigned");
+    rt::testing::StubServer server;
+    std::string listing = "<files><file name=\"combopicker.dat\" md5=\"" + DownloadedFiles::md5Hex(launcher) +
+                          "\"/><file name=\"lumvar.so\" md5=\"" + DownloadedFiles::md5Hex(game) + "\"";
+    if (signedGame) listing += " sig=\"" + hexOf(signature, sizeof signature) + "\"";
+    listing += "/></files>";
+    server.route("/daily_level/tzm/", rt::testing::StubReply{200, listing});
+    server.route("/daily_level/tzm/combopicker.dat", rt::testing::StubReply{200, launcher});
+    server.route("/daily_level/tzm/lumvar.so", rt::testing::StubReply{200, game});
+
+    HubFixture fixture;  // the tests' launcher and the fixture game are the packaged ones
+    MultiAppController& hub = fixture.startHub(
+        {{"dup", ""}, {"sdb", server.url("/")}, {"dlk", hexOf(publicKey, sizeof publicKey)}, {"dbg", "logcat"}});
+    ASSERT_TRUE(fixture.harness.advanceUntil([&] { return hub.dailyLevelUpdater() != nullptr; }, 60));
+    auto screen = hub.dailyLevelUpdater()->screen();
+    EXPECT_TRUE(screen->onStage());
+    for (int waited = 0; waited < 10000 && !hub.comboPicker(); ++waited) {
+      fixture.harness.advanceFrames(1);
+      ::usleep(1000);
+    }
+    ASSERT_TRUE(hub.comboPicker());
+    EXPECT_FALSE(screen->onStage());
+    // The downloaded launcher (data: its MD5 is enough) replaced the tests' own.
+    EXPECT_EQ(hub.currentPage()->name(), "page_main");
+
+    ASSERT_TRUE(fixture.harness.click("btn_loadgame_lumvar"));
+    const std::string stored = (fixture.storage() / "lumvar.so").string();
+    const std::string packaged = (fixture.appDirectory / "lumvar.so").string();
+    EXPECT_TRUE(fixture.traced("native QVGameWrapper: Loading game:" + (signedGame ? stored : packaged)));
+    EXPECT_EQ(std::filesystem::exists(stored), signedGame);
+    ASSERT_TRUE(fixture.gameShown());
+    if (!signedGame)
+      EXPECT_TRUE(fixture.traced("log2: The new daily file lumvar.so was not taken (it is not signed); the current "
+                                 "one stays."));
+  }
 }
 
 }  // namespace
