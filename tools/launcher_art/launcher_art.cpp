@@ -1,7 +1,8 @@
 // Draws the pictures of the hub launcher bundle "combopicker" from the game's own art: the sky and
 // hills behind the launcher, its title, a game card with the hero on a tile, the slot frames and the
-// glossy buttons. Runs at build time: launcher_art OUT_FOLDER (the folder then also needs the
-// bundle's manifest.xml and scene.xml before it is packed).
+// glossy buttons; and the two pictures of the daily-level screen. Runs at build time:
+// launcher_art OUT_FOLDER [DAILY_LEVELS_FOLDER] (the first folder then also needs the bundle's
+// manifest.xml and scene.xml before it is packed; the second gets the screen's pictures).
 #include <unistd.h>
 
 #include <cmath>
@@ -86,11 +87,58 @@ std::shared_ptr<rt::Container> gameCard() {
   return card;
 }
 
+// The daily-level screen's background on the 600x1024 portrait screen: the game's sky and hills
+// (scaled to cover, cut at the sides), its title with the hero, a line saying what is going on and a
+// plate under the progress bar and the skip button.
+std::shared_ptr<rt::Container> dailyLevelsBackground() {
+  auto picture = art::newContainer("dailyLevelsBackground");
+  auto sky = art::makeBackground();
+  const double cover = 1024.0 / 480.0;
+  sky->setScale(cover);
+  sky->setPosition(300 - 320 * cover, 0);
+  picture->addChild(sky);
+  auto title = art::makeTitle();
+  title->setScaleX(SX * 0.92);
+  title->setScaleY(SY * 0.92);
+  title->setPosition(300, 300);
+  picture->addChild(title);
+  auto line = art::label("Fetching today's levels", 30, 0x2F4F7F, 300, 440, art::DISPLAY_FONT, 1);
+  picture->addChild(line);
+  // A short walk of tiles down to the exit, as the levels on their way have.
+  auto walk = art::newContainer("walk");
+  const char* tops[] = {"", "", "Finish"};
+  for (int i = 0; i < 3; ++i) {
+    auto tile = art::makeSymbol("brickNew");
+    const rt::Rect b = tile->getBounds(tile.get());
+    const double scale = 150 / b.width;
+    tile->setScale(scale);
+    const double x = 150 + i * 150 - (b.x + b.width / 2) * scale;
+    const double y = 600 + (i % 2) * 44 - (b.y + b.height / 2) * scale;
+    tile->setPosition(x, y);
+    walk->addChild(tile);
+    if (*tops[i]) {
+      auto top = art::makeSymbol(tops[i]);
+      top->setScale(scale);
+      top->setPosition(x, y);
+      walk->addChild(top);
+    }
+  }
+  picture->addChild(walk);
+  auto plate = rt::make<rt::Shape>();
+  plate->graphics().beginFill(0x1A3350, 0.35);
+  plate->graphics().drawRoundRect(92, 724, 436, 92, 40);
+  plate->graphics().endFill();
+  picture->addChild(plate);
+  picture->addChild(art::label("New puzzles arrive every day. Tap Skip to play now.", 17, 0x1A3350, 300, 850,
+                               art::BODY_FONT, 1));
+  return picture;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: launcher_art OUT_FOLDER\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: launcher_art OUT_FOLDER [DAILY_LEVELS_FOLDER]\n");
     return 2;
   }
   const fs::path out = argv[1];
@@ -129,6 +177,17 @@ int main(int argc, char** argv) {
         {"btn_back.png", "Back", art::ButtonColor::Purple, 110},
     };
     for (const Button& b : buttons) save(*art::makeCaptionButton(b.caption, b.color, b.width, 38), SX, SY, out / b.file);
+    if (argc == 3) {
+      const fs::path daily = argv[2];
+      fs::create_directories(daily);
+      saveExact(*dailyLevelsBackground(), 600, 1024, 1, 1, daily / "dailylevels-background.png");
+      // 92 by 43 on screen, as the skip button's place beside the bar asks.
+      auto skip = art::newContainer("skip");
+      auto face = art::makeCaptionButton("Skip", art::ButtonColor::Orange, 88 / SX, 40 / SY);
+      face->setPosition(46 / SX, 21.5 / SY);
+      skip->addChild(face);
+      saveExact(*skip, 92, 43, SX, SY, daily / "dailylevels-skip.png");
+    }
   } catch (const DrawError& e) {
     std::fprintf(stderr, "launcher_art: %s\n", e.message.c_str());
     return 1;

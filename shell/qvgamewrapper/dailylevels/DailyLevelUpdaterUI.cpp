@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/AppFiles.h"
+#include "rt/display/Bitmap.h"
 #include "rt/display/Graphics.h"
 #include "rt/display/TextField.h"
 #include "rt/events/Event.h"
@@ -45,9 +47,21 @@ void diamond(rt::Graphics& g, double cx, double cy, double half, std::uint32_t c
   g.endFill();
 }
 
-std::shared_ptr<rt::Container> makeBackground() {
+// The packaged picture of that name, or null when it is missing or unreadable.
+std::shared_ptr<rt::Bitmap> packagedPicture(const char* file) {
+  std::error_code ec;
+  const std::filesystem::path path = AppFiles::resolve(file);
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  auto data = rt::BitmapData::load(path.string());
+  if (!data || data->width() == 0) return nullptr;
+  auto bitmap = rt::make<rt::Bitmap>(data);
+  bitmap->setSmoothing(true);
+  return bitmap;
+}
+
+// Drawn here when the packaged picture is missing: the same layout in plain shapes.
+std::shared_ptr<rt::Container> drawnBackground() {
   auto picture = rt::make<rt::Container>();
-  picture->setName("background");
   auto sky = rt::make<rt::Shape>();
   rt::Gradient gradient;
   gradient.stops = {{0, SKY_TOP, 1}, {150, SKY_LOW, 1}, {215, SKY_LOW, 1}, {216, GRASS, 1}, {255, 0x6FB64C, 1}};
@@ -111,9 +125,24 @@ std::shared_ptr<rt::Container> makeBackground() {
   return picture;
 }
 
+std::shared_ptr<rt::Container> makeBackground() {
+  auto holder = rt::make<rt::Container>();
+  holder->setName("background");
+  if (auto picture = packagedPicture(DailyLevelUpdaterUI::BACKGROUND_FILE))
+    holder->addChild(picture);
+  else
+    holder->addChild(drawnBackground());
+  return holder;
+}
+
 std::shared_ptr<rt::Container> makeSkipButton() {
   auto holder = rt::make<rt::Container>();
   holder->setName("skipButton");
+  holder->setButtonMode(true);
+  if (auto face = packagedPicture(DailyLevelUpdaterUI::SKIP_FILE)) {
+    holder->addChild(face);
+    return holder;
+  }
   auto picture = rt::make<rt::Shape>();
   picture->graphics().beginFill(0x8A5A00, 1);
   picture->graphics().drawRoundRect(0, 4, 92, 43, 22);

@@ -21,6 +21,9 @@ public:
   static constexpr double BAR_HEIGHT = 33;
   static constexpr double SKIP_X = 415;
   static constexpr double SKIP_Y = 748;
+  // The packaged pictures (drawn at build time from the game's art); plain shapes stand in without them.
+  static constexpr const char* BACKGROUND_FILE = "dailylevels-background.png";
+  static constexpr const char* SKIP_FILE = "dailylevels-skip.png";
 
   DailyLevelUpdaterUI();
 
