@@ -9,7 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "apis/DeviceSharedObject.h"
+#include "apis/QVGameDataAPI.h"
 #include "bridges/appebee/AppebeeExtension.h"
+#include "bridges/referral/ReferralExtension.h"
+#include "bridges/xido/XIDO.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
@@ -140,6 +144,10 @@ int run(const Options& options) {
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
+  services.gameData = std::make_shared<shell::QVGameDataAPI>();
+  services.deviceStore = std::make_shared<shell::DeviceStoreService>();
+  services.xido = std::make_shared<shell::XIDO>();
+  services.referral = std::make_shared<shell::ReferralExtension>();
   services.interstitials = std::make_shared<shell::IntersitialAdService>();
   services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
   services.appebee = std::make_shared<shell::AppebeeExtension>();

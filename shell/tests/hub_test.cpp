@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "BackendStub.h"
 #include "HubFixture.h"
+#include "apis/QVGameDataAPI.h"
 #include "qvgamewrapper/dailylevels/DailyLevelUpdater.h"
 #include "qvgamewrapper/hub/StartGameCommand.h"
 #include "qvgamewrapper/AppContext.h"
@@ -307,11 +309,34 @@ std::string hubDescriptor(const std::vector<std::pair<std::string, std::string>>
   return text;
 }
 
+// The statistics requests of that stat that reached the stub, as "data" texts, once the loop has sent
+// as many as wanted (the stub answers in real time).
+std::vector<std::string> statsAtStub(HubFixture& fixture, const shell::testing::BackendStub& backend, const char* stat,
+                                     std::size_t wanted) {
+  std::vector<std::string> out;
+  for (int waited = 0; waited < 5000; ++waited) {
+    out.clear();
+    for (const auto& request : backend.requestsTo(shell::testing::BackendStub::LOG_STAT)) {
+      std::string statText, data;
+      for (const auto& [key, value] : request.queryParams) {
+        if (key == "stat") statText = value;
+        if (key == "data") data = value;
+      }
+      if (statText == stat) out.push_back(data);
+    }
+    if (out.size() >= wanted) break;
+    fixture.harness.loop().runOnce();
+    ::usleep(1000);
+  }
+  return out;
+}
+
 TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFixtureGame) {
-  rt::testing::StubServer server;
-  server.route("/daily_level/tzm/", rt::testing::StubReply{200, "<files/>"});
+  shell::testing::BackendStub backend;
+  backend.setDailyLevels("tzm", {});
   HubFixture fixture(LUMVAR_PACKAGED_LAUNCHER);
-  fixture.startWithDescriptor(hubDescriptor({{"sdb", server.url("/")}}));
+  shell::ShellServices::current().gameData = std::make_shared<shell::QVGameDataAPI>();
+  fixture.startWithDescriptor(hubDescriptor(backend.settings()));
   MultiAppController& hub = fixture.hub();
   shell::LogFn record = [trace = fixture.trace](const std::string& text, int level) {
     trace->push_back((level == 0 ? "log: " : "log2: ") + text);
@@ -321,9 +346,12 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   rt::testing::Harness& harness = fixture.harness;
 
   // The daily levels are asked for first (setting dup), then the launcher shows.
-  ASSERT_TRUE(harness.advanceUntil([&] { return hub.comboPicker() != nullptr; }, 600));
-  EXPECT_EQ(server.requestCount(), 1u);
-  EXPECT_EQ(server.requests()[0].path, "/daily_level/tzm/");
+  for (int waited = 0; waited < 5000 && !hub.comboPicker(); ++waited) {
+    harness.advanceFrames(1);
+    ::usleep(1000);
+  }
+  ASSERT_TRUE(hub.comboPicker());
+  EXPECT_EQ(backend.requestsTo(shell::testing::BackendStub::dailyLevelPath("tzm")).size(), 1u);
   EXPECT_TRUE(fixture.errors().empty()) << fixture.errors()[0];
   EXPECT_EQ(hub.currentPage()->name(), "page_main");
   EXPECT_EQ(hub.playerName(), "Player");
@@ -336,17 +364,19 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   ASSERT_TRUE(fixture.gameShown());
   ASSERT_TRUE(hub.gameWrapper->gameId);
   const std::string lumvarId = *hub.gameWrapper->gameId;
-  EXPECT_EQ(fixture.traceOf("stats.comboGameLoaded"), (std::vector<std::string>{"stats.comboGameLoaded " + lumvarId}));
+  EXPECT_EQ(statsAtStub(fixture, backend, "31", 1), (std::vector<std::string>{lumvarId}));
   std::shared_ptr<rt::Module> module = hub.gameWrapper->gameLoader()->module();
 
   // The game's quit brings the launcher back; the module goes on the next turn.
   hub.gameWrapper->onGameApiEvent(GameWrapper::REQUEST_QUIT_GAME, lumvarId, {});
-  EXPECT_TRUE(fixture.traced("stats.unloadComboGame"));
   EXPECT_TRUE(hub.launcherOnStage());
   EXPECT_EQ(harness.stage().getChildIndex(hub.comboPickerLoader().get()), 0);
   harness.advanceFrames(1);
   EXPECT_EQ(module->state(), rt::Module::State::Closed);
   EXPECT_FALSE(harness.loop().stopRequested());
+  const auto unloaded = statsAtStub(fixture, backend, "32", 1);
+  ASSERT_EQ(unloaded.size(), 1u);
+  EXPECT_EQ(unloaded[0].rfind(lumvarId + ",", 0), 0u) << unloaded[0];
 
   // The second game, as a launcher button of that module name runs it.
   shell::StartGameCommand fixtureGame(hub.gameModulePath("fixture"), hub);
@@ -354,9 +384,11 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   fixtureGame.execute();
   EXPECT_FALSE(hub.launcherOnStage());
   ASSERT_TRUE(fixture.gameShown());
-  EXPECT_EQ(fixture.traceOf("stats.comboGameLoaded").back(), "stats.comboGameLoaded Fixture Game");
+  EXPECT_EQ(statsAtStub(fixture, backend, "31", 2), (std::vector<std::string>{lumvarId, "Fixture Game"}));
   fixture.apiClass()->call("send", {"qvRequestQuitGame"});
-  EXPECT_EQ(fixture.countTraced("stats.unloadComboGame"), 2u);
+  const auto bothUnloaded = statsAtStub(fixture, backend, "32", 2);
+  ASSERT_EQ(bothUnloaded.size(), 2u);
+  EXPECT_EQ(bothUnloaded[1].rfind("Fixture Game,", 0), 0u) << bothUnloaded[1];
   EXPECT_TRUE(hub.launcherOnStage());
   harness.advanceFrames(1);
   EXPECT_FALSE(harness.loop().stopRequested());

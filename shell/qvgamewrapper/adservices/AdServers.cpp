@@ -1,5 +1,6 @@
 #include "qvgamewrapper/adservices/AdServers.h"
 
+#include "apis/QVGameDataAPI.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/AppContext.h"
@@ -19,7 +20,8 @@ std::string baseFromSetting(const char* key, const char* fallback) {
 
 }  // namespace
 
-std::string AdServers::dataServerBaseURL() { return baseFromSetting("sdb", DEFAULT_DATA_SERVER_BASE_URL); }
+// The statistics client's server: one setting and one default for every call made to it.
+std::string AdServers::dataServerBaseURL() { return QVGameDataAPI::baseURL(); }
 
 std::string AdServers::partnerAdBaseURL() { return baseFromSetting("qab", DEFAULT_PARTNER_AD_BASE_URL); }
 

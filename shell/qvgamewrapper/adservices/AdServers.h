@@ -11,7 +11,6 @@ namespace shell {
 class AdServers {
 public:
   // Base addresses, each ending in "/"; settings sdb and qab name other hosts.
-  static constexpr const char* DEFAULT_DATA_SERVER_BASE_URL = "https://data.quorvel.example/";
   static constexpr const char* DEFAULT_PARTNER_AD_BASE_URL = "https://ads.zam.example/";
 
   static std::string dataServerBaseURL();

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 
+#include "apis/QVGameDataAPI.h"
 #include "core/AppFiles.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ALSettings.h"
@@ -239,11 +240,6 @@ std::string DownloadedFiles::modulePath(const std::string& fileName, const LogFn
   return stored;
 }
 
-std::string DownloadedFiles::dataServerBase() {
-  auto base = ALSettings::getSetting(DATA_SERVER_SETTING);
-  std::string out = base && !base->empty() ? *base : DEFAULT_DATA_SERVER;
-  if (out.back() != '/') out += '/';
-  return out;
-}
+std::string DownloadedFiles::dataServerBase() { return QVGameDataAPI::baseURL(); }
 
 }  // namespace shell

@@ -20,9 +20,6 @@ public:
   static constexpr const char* MODULE_EXTENSION = ".so";
   // The public key (64 hexadecimal digits) that downloaded code modules are signed for.
   static constexpr const char* PUBLIC_KEY_SETTING = "dlk";
-  // The statistics and data server, which also serves daily levels and news feeds.
-  static constexpr const char* DATA_SERVER_SETTING = "sdb";
-  static constexpr const char* DEFAULT_DATA_SERVER = "https://api.quorvel.example/";
 
   // Not empty, no "/" or "\", not "." or "..", no control characters.
   static bool isPlainName(std::string_view name);
@@ -46,7 +43,8 @@ public:
   // run (a code module must carry a valid signature), else the packaged file. A refused copy is logged.
   static std::string modulePath(const std::string& fileName, const LogFn& log = {});
 
-  // The data server's base address, ending in a slash.
+  // The statistics and data server's base address (the statistics client's), ending in a slash: it
+  // also serves the daily levels and the news feeds.
   static std::string dataServerBase();
 };
 
