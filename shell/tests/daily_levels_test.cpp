@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BackendStub.h"
 #include "HubFixture.h"
 #include "core/AppFiles.h"
 #include "core/ShellServices.h"
@@ -91,7 +92,7 @@ public:
   explicit DailyFixture(std::vector<std::pair<std::string, std::string>> extra = {},
                         rt::RuntimeOptions options = {})
       : harness(600, 1024, std::move(options)) {
-    std::string xml = "<application><id>com.quorvel.hub</id><description><text lang=\"sdb\">" + server.url("/") +
+    std::string xml = "<application><id>com.quorvel.hub</id><description><text lang=\"sdb\">" + backend.statisticsBase() +
                       "</text>";
     for (const auto& [key, value] : extra) xml += "<text lang=\"" + key + "\">" + value + "</text>";
     ALSettings::loadXML(xml + "</description></application>");
@@ -104,9 +105,13 @@ public:
   }
 
   fs::path storage() const { return shell::AppFiles::storageDirectory(); }
-  std::string listingPath() const { return "/daily_level/tzm/"; }
-  void serveListing(const std::vector<Listed>& files) { server.route(listingPath(), StubReply{200, listing(files)}); }
-  void serveFile(const std::string& name, StubReply reply) { server.route(listingPath() + name, std::move(reply)); }
+  std::string listingPath() const { return shell::testing::BackendStub::dailyLevelPath("tzm"); }
+  void serveListing(const std::vector<Listed>& files) {
+    backend.endpoint(listingPath(), [xml = listing(files)](const rt::testing::StubRequest&) { return StubReply{200, xml}; });
+  }
+  void serveFile(const std::string& name, StubReply reply) {
+    backend.endpoint(listingPath() + name, [reply](const rt::testing::StubRequest&) { return reply; });
+  }
 
   void start() {
     updater = std::make_unique<DailyLevelUpdater>(
@@ -124,12 +129,12 @@ public:
   }
   std::size_t requestsTo(const std::string& path) const {
     std::size_t n = 0;
-    for (const auto& r : server.requests())
+    for (const auto& r : backend.requests())
       if (r.path == path) ++n;
     return n;
   }
 
-  StubServer server;
+  shell::testing::BackendStub backend;  // declared first: the runtime (the client) goes before the server
   rt::testing::Harness harness;
   std::unique_ptr<DailyLevelUpdater> updater;
   int completions = 0;
@@ -153,7 +158,7 @@ TEST(DailyLevelsTest, nothingToDoEndsAtOnceWithTheScreenGone) {
     ASSERT_TRUE(fixture.runToEnd());
     EXPECT_EQ(fixture.completions, 1);
     EXPECT_FALSE(fixture.updater->screen()->onStage());
-    EXPECT_EQ(fixture.server.requestCount(), 1u);
+    EXPECT_EQ(fixture.backend.requestCount(), 1u);
     fixture.harness.advanceFrames(5);
     EXPECT_EQ(fixture.completions, 1);
     if (allCurrent) EXPECT_EQ(readFile(fixture.storage() / "level1.xml"), "old");
@@ -163,7 +168,7 @@ TEST(DailyLevelsTest, nothingToDoEndsAtOnceWithTheScreenGone) {
 TEST(DailyLevelsTest, aFailingListingEndsTheRunAndSaysSoOnce) {
   for (StubReply reply : {StubReply{500, "oops"}, StubReply{200, "not xml <"}}) {
     DailyFixture fixture;
-    fixture.server.route(fixture.listingPath(), reply);
+    fixture.backend.answer(fixture.listingPath(), reply);
     fixture.start();
     ASSERT_TRUE(fixture.runToEnd());
     EXPECT_EQ(fixture.completions, 1);
@@ -197,7 +202,7 @@ TEST(DailyLevelsTest, aBadFileIsDroppedAndTheGoodOneReplacesItsCopyWithItsMarker
   EXPECT_EQ(fixture.logs, (std::vector<std::string>{"error: The new daily file bad.xml was not taken (its bytes do "
                                                     "not match the listed MD5); the current one stays."}));
   // Each file was asked for with a fresh query.
-  for (const auto& request : fixture.server.requests())
+  for (const auto& request : fixture.backend.requests())
     if (request.path != fixture.listingPath()) EXPECT_FALSE(request.query.empty());
   EXPECT_FALSE(fs::exists(fixture.storage() / "bad.xml.md5.part"));
 }
@@ -212,7 +217,7 @@ TEST(DailyLevelsTest, listedNamesThatAreNotPlainFileNamesAreRefused) {
   fixture.serveListing(files);
   fixture.start();
   ASSERT_TRUE(fixture.runToEnd());
-  EXPECT_EQ(fixture.server.requestCount(), 1u) << "no refused name is fetched";
+  EXPECT_EQ(fixture.backend.requestCount(), 1u) << "no refused name is fetched";
   EXPECT_EQ(fixture.logs.size(), files.size());
   EXPECT_EQ(fixture.logs[0], "error: The listed daily file '../escape.xml' was refused: it is not a plain file name.");
   EXPECT_FALSE(fs::exists(fixture.storage().parent_path() / "escape.xml"));
@@ -238,7 +243,7 @@ TEST(DailyLevelsTest, aSkipDuringASlowDownloadWritesNothingOfIt) {
   ASSERT_TRUE(fixture.harness.click("skipButton"));
   EXPECT_EQ(fixture.completions, 1);
   EXPECT_FALSE(fixture.updater->screen()->onStage());
-  fixture.server.release();
+  fixture.backend.release();
   fixture.harness.advanceMs(200);
   fixture.harness.advanceFrames(10);
   EXPECT_EQ(fixture.completions, 1);

@@ -418,18 +418,12 @@ TEST(HubDailyLevels, aDownloadedLauncherIsShownAndADownloadedGameRunsOnlyWhenSig
 
   for (bool signedGame : {true, false}) {
     SCOPED_TRACE(signedGame ? "signed" : "unsigned");
-    rt::testing::StubServer server;
-    std::string listing = "<files><file name=\"combopicker.dat\" md5=\"" + DownloadedFiles::md5Hex(launcher) +
-                          "\"/><file name=\"lumvar.so\" md5=\"" + DownloadedFiles::md5Hex(game) + "\"";
-    if (signedGame) listing += " sig=\"" + hexOf(signature, sizeof signature) + "\"";
-    listing += "/></files>";
-    server.route("/daily_level/tzm/", rt::testing::StubReply{200, listing});
-    server.route("/daily_level/tzm/combopicker.dat", rt::testing::StubReply{200, launcher});
-    server.route("/daily_level/tzm/lumvar.so", rt::testing::StubReply{200, game});
-
+    shell::testing::BackendStub backend;
+    backend.setDailyLevels("tzm", {{"combopicker.dat", launcher},
+                                   {"lumvar.so", game, "", "", signedGame ? hexOf(signature, sizeof signature) : ""}});
     HubFixture fixture;  // the tests' launcher and the fixture game are the packaged ones
     MultiAppController& hub = fixture.startHub(
-        {{"dup", ""}, {"sdb", server.url("/")}, {"dlk", hexOf(publicKey, sizeof publicKey)}, {"dbg", "logcat"}});
+        {{"dup", ""}, {"sdb", backend.statisticsBase()}, {"dlk", hexOf(publicKey, sizeof publicKey)}, {"dbg", "logcat"}});
     ASSERT_TRUE(fixture.harness.advanceUntil([&] { return hub.dailyLevelUpdater() != nullptr; }, 60));
     auto screen = hub.dailyLevelUpdater()->screen();
     EXPECT_TRUE(screen->onStage());
