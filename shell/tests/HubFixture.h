@@ -2,7 +2,10 @@
 // The shell started in hub mode on a headless runtime: a launcher bundle and two game modules among
 // the packaged files ("lumvar.so" and the fixture game as "fixture.so"), stored copies looked up in
 // the storage folder by plain name, and every service recording as HostFixture has it. One per test.
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +47,8 @@ public:
 
   // The hub with the settings after the base ones (a later key wins); the launcher not loaded yet.
   MultiAppController& startHub(const Settings& extra = {}) {
-    Settings settings{{"ctx", "googleplay"}, {"mod", "multi"}, {"spl", "false"}};
+    // The news feeds ask a closed loopback port unless a test names its own server: no test goes out.
+    Settings settings{{"ctx", "googleplay"}, {"mod", "multi"}, {"spl", "false"}, {"sdb", "http://127.0.0.1:9/"}};
     settings.insert(settings.end(), extra.begin(), extra.end());
     startShell(settings);
     return hub();
@@ -60,6 +64,16 @@ public:
   bool gameShown() {
     return harness.advanceUntil(
         [&] { return host().apiProxy && host().gameLoader() && host().gameLoader()->visible(); }, 600);
+  }
+  // Frame by frame until done() holds, waiting in real time between frames: for what a loopback
+  // server answers. False after timeoutMs.
+  bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+    for (int waited = 0; waited < timeoutMs; ++waited) {
+      harness.advanceFrames(1);
+      if (done()) return true;
+      ::usleep(1000);
+    }
+    return false;
   }
   // The error lines of the controller's log, in order.
   std::vector<std::string> errors() const {

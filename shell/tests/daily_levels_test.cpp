@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -119,13 +120,16 @@ public:
         [this](const std::string& text, int level) { logs.push_back((level ? "error: " : "") + text); });
   }
   // Frames until the run has completed; the stub answers in real time, so this waits in real time too.
-  bool runToEnd(int timeoutMs = 10000) {
+  bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
     for (int waited = 0; waited < timeoutMs; ++waited) {
       harness.advanceFrames(1);
-      if (completions > 0) return true;
+      if (done()) return true;
       ::usleep(1000);
     }
     return false;
+  }
+  bool runToEnd() {
+    return waitFor([this] { return completions > 0; });
   }
   std::size_t requestsTo(const std::string& path) const {
     std::size_t n = 0;
@@ -235,7 +239,7 @@ TEST(DailyLevelsTest, aSkipDuringASlowDownloadWritesNothingOfIt) {
   held.hold = true;
   fixture.serveFile("slow.xml", held);
   fixture.start();
-  ASSERT_TRUE(fixture.harness.advanceUntil([&] { return fixture.updater->screen()->progress() >= 0.5; }, 600));
+  ASSERT_TRUE(fixture.waitFor([&] { return fixture.updater->screen()->progress() >= 0.5; }));
   EXPECT_EQ(fixture.completions, 0);
   EXPECT_DOUBLE_EQ(fixture.updater->screen()->progress(), 0.5);
   fixture.harness.writePng("daily-levels.png");

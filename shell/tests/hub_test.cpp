@@ -223,7 +223,7 @@ TEST(HubTest, theNewsFeedLoadsItsAddressOverItsSlotAndKeepsBothOnOtherPages) {
   ASSERT_TRUE(hub.webViewReview());
   auto view = hub.webViewReview();
   EXPECT_EQ(view->address(), server.url("/newsfeed/googleplay/news"));
-  ASSERT_TRUE(fixture.harness.advanceUntil([&] { return view->loaded(); }, 600));
+  ASSERT_TRUE(fixture.waitFor([&] { return view->loaded(); }));
   EXPECT_EQ(view->webView()->stage(), &fixture.harness.stage());
   EXPECT_EQ(view->webView()->viewport().x, 280);
   EXPECT_EQ(view->webView()->viewport().height, 200);
@@ -260,8 +260,8 @@ TEST(HubTest, aNewsFeedThatCannotLoadSaysSoOverItsSlot) {
   MultiAppController& hub = fixture.startHubAndLauncher({{"sdb", server.url("/")}});
   ASSERT_TRUE(hub.webViewReview());
   auto view = hub.webViewReview();
-  ASSERT_TRUE(fixture.harness.advanceUntil(
-      [&] { return view->statusText()->text() == shell::WebViewReviews::CONNECTION_ERROR_TEXT; }, 600));
+  ASSERT_TRUE(fixture.waitFor(
+      [&] { return view->statusText()->text() == shell::WebViewReviews::CONNECTION_ERROR_TEXT; }));
   EXPECT_FALSE(view->webView()->stage());
   EXPECT_FALSE(view->loaded());
 }
@@ -346,11 +346,7 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   rt::testing::Harness& harness = fixture.harness;
 
   // The daily levels are asked for first (setting dup), then the launcher shows.
-  for (int waited = 0; waited < 5000 && !hub.comboPicker(); ++waited) {
-    harness.advanceFrames(1);
-    ::usleep(1000);
-  }
-  ASSERT_TRUE(hub.comboPicker());
+  ASSERT_TRUE(fixture.waitFor([&] { return hub.comboPicker() != nullptr; }));
   EXPECT_EQ(backend.requestsTo(shell::testing::BackendStub::dailyLevelPath("tzm")).size(), 1u);
   EXPECT_TRUE(fixture.errors().empty()) << fixture.errors()[0];
   EXPECT_EQ(hub.currentPage()->name(), "page_main");
@@ -427,11 +423,7 @@ TEST(HubDailyLevels, aDownloadedLauncherIsShownAndADownloadedGameRunsOnlyWhenSig
     ASSERT_TRUE(fixture.harness.advanceUntil([&] { return hub.dailyLevelUpdater() != nullptr; }, 60));
     auto screen = hub.dailyLevelUpdater()->screen();
     EXPECT_TRUE(screen->onStage());
-    for (int waited = 0; waited < 10000 && !hub.comboPicker(); ++waited) {
-      fixture.harness.advanceFrames(1);
-      ::usleep(1000);
-    }
-    ASSERT_TRUE(hub.comboPicker());
+    ASSERT_TRUE(fixture.waitFor([&] { return hub.comboPicker() != nullptr; }));
     EXPECT_FALSE(screen->onStage());
     // The downloaded launcher (data: its MD5 is enough) replaced the tests' own.
     EXPECT_EQ(hub.currentPage()->name(), "page_main");
