@@ -42,6 +42,12 @@ public:
     std::filesystem::copy_file(LUMVAR_FIXTURE_GAME, appDirectory / "fixture.so", overwrite);
     std::filesystem::copy_file(LUMVAR_HUB_GAME, appDirectory / "lumvar.so", overwrite);
     std::filesystem::create_directories(AppFiles::storageDirectory());
+    // The daily-level screen's pictures, packaged beside the launcher when this tree draws them.
+    const std::filesystem::path packaged = std::filesystem::path(LUMVAR_PACKAGED_LAUNCHER).parent_path();
+    for (const char* picture : {"dailylevels-background.png", "dailylevels-skip.png"}) {
+      std::error_code ec;
+      std::filesystem::copy_file(packaged / picture, appDirectory / picture, overwrite, ec);
+    }
     ShellServices::current().fileStorage = std::make_shared<StoredCopies>();
   }
 

@@ -423,6 +423,10 @@ TEST(HubDailyLevels, aDownloadedLauncherIsShownAndADownloadedGameRunsOnlyWhenSig
     ASSERT_TRUE(fixture.harness.advanceUntil([&] { return hub.dailyLevelUpdater() != nullptr; }, 60));
     auto screen = hub.dailyLevelUpdater()->screen();
     EXPECT_TRUE(screen->onStage());
+    // The portrait screen on the hub's landscape stage: fitted, centred, its edges carried on.
+    EXPECT_EQ(screen->y(), 0);
+    EXPECT_NEAR(screen->scaleX(), 600.0 / 1024.0, 1e-9);
+    if (signedGame) fixture.harness.writePng("daily-levels-landscape.png");
     ASSERT_TRUE(fixture.waitFor([&] { return hub.comboPicker() != nullptr; }));
     EXPECT_FALSE(screen->onStage());
     // The downloaded launcher (data: its MD5 is enough) replaced the tests' own.

@@ -59,17 +59,22 @@ std::shared_ptr<rt::Bitmap> packagedPicture(const char* file) {
   return bitmap;
 }
 
-// Drawn here when the packaged picture is missing: the same layout in plain shapes.
-std::shared_ptr<rt::Container> drawnBackground() {
-  auto picture = rt::make<rt::Container>();
+// The drawn screen's sky and grass over [x, x + width].
+std::shared_ptr<rt::Shape> drawnSky(double x, double width) {
   auto sky = rt::make<rt::Shape>();
   rt::Gradient gradient;
   gradient.stops = {{0, SKY_TOP, 1}, {150, SKY_LOW, 1}, {215, SKY_LOW, 1}, {216, GRASS, 1}, {255, 0x6FB64C, 1}};
-  gradient.matrix = rt::Gradient::createBox(DailyLevelUpdaterUI::DESIGN_WIDTH, DailyLevelUpdaterUI::DESIGN_HEIGHT,
-                                            3.14159265358979 / 2);
+  gradient.matrix = rt::Gradient::createBox(width, DailyLevelUpdaterUI::DESIGN_HEIGHT, 3.14159265358979 / 2, x);
   sky->graphics().beginGradientFill(gradient);
-  sky->graphics().drawRect(0, 0, DailyLevelUpdaterUI::DESIGN_WIDTH, DailyLevelUpdaterUI::DESIGN_HEIGHT);
+  sky->graphics().drawRect(x, 0, width, DailyLevelUpdaterUI::DESIGN_HEIGHT);
   sky->graphics().endFill();
+  return sky;
+}
+
+// Drawn here when the packaged picture is missing: the same layout in plain shapes.
+std::shared_ptr<rt::Container> drawnBackground() {
+  auto picture = rt::make<rt::Container>();
+  auto sky = drawnSky(0, DailyLevelUpdaterUI::DESIGN_WIDTH);
   // Clouds.
   sky->graphics().beginFill(0xFFFFFF, 0.85);
   for (auto [x, y, r] : {std::array{110.0, 150.0, 34.0}, {150.0, 140.0, 44.0}, {195.0, 152.0, 30.0},
@@ -135,6 +140,13 @@ std::shared_ptr<rt::Container> makeBackground() {
   return holder;
 }
 
+// One column of the picture, so that a wider stage continues the picture's own edge.
+std::shared_ptr<rt::BitmapData> columnOf(const rt::BitmapData& picture, int x) {
+  auto column = std::make_shared<rt::BitmapData>(1, picture.height());
+  for (int y = 0; y < picture.height(); ++y) column->setPixel32(0, y, picture.getPixel32(x, y));
+  return column;
+}
+
 std::shared_ptr<rt::Container> makeSkipButton() {
   auto holder = rt::make<rt::Container>();
   holder->setName("skipButton");
@@ -180,7 +192,32 @@ DailyLevelUpdaterUI::DailyLevelUpdaterUI() {
 void DailyLevelUpdaterUI::fitTo(double stageWidth, double stageHeight) {
   const double scale = std::min(stageWidth / DESIGN_WIDTH, stageHeight / DESIGN_HEIGHT);
   setScale(scale);
-  setPosition(std::round((stageWidth - DESIGN_WIDTH * scale) / 2), std::round((stageHeight - DESIGN_HEIGHT * scale) / 2));
+  const double x = std::round((stageWidth - DESIGN_WIDTH * scale) / 2);
+  setPosition(x, std::round((stageHeight - DESIGN_HEIGHT * scale) / 2));
+  for (auto& side : sides_) removeChild(side);
+  sides_.clear();
+  // A stage wider than the screen: the picture's edges go on to the stage's sides.
+  if (x < 1) return;
+  const double margin = x / scale + 1;
+  auto picture = background_->numChildren() ? std::dynamic_pointer_cast<rt::Bitmap>(background_->getChildAt(0)) : nullptr;
+  if (!picture || !picture->bitmapData() || picture->bitmapData()->empty()) {
+    for (double from : {-margin, DESIGN_WIDTH - 0.5}) {
+      auto side = drawnSky(from, margin);
+      addChildAt(side, 0);
+      sides_.push_back(side);
+    }
+    return;
+  }
+  const rt::BitmapData& data = *picture->bitmapData();
+  for (bool left : {true, false}) {
+    auto side = rt::make<rt::Bitmap>(columnOf(data, left ? 1 : data.width() - 2));
+    side->setName(left ? "leftEdge" : "rightEdge");
+    side->setScaleX(margin);
+    side->setScaleY(DESIGN_HEIGHT / data.height());
+    side->setPosition(left ? 1 - margin : DESIGN_WIDTH - 1, 0);
+    addChildAt(side, 0);
+    sides_.push_back(side);
+  }
 }
 
 void DailyLevelUpdaterUI::setProgress(double fraction) {
@@ -205,6 +242,8 @@ void DailyLevelUpdaterUI::destroy() {
   removeChild(bar_);
   removeChild(skipButton_);
   removeChild(background_);
+  for (auto& side : sides_) removeChild(side);
+  sides_.clear();
   removeFromParent();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The screen shown while the daily levels download: a background picture, a progress bar and a skip
 // button that dispatches "skip". Laid out for the 600x1024 portrait screen; on any other stage the
-// whole screen is scaled to fit and centred so the bar and the button stay in sight. Owned by the
+// whole screen is scaled to fit and centred so the bar and the button stay in sight, the picture's
+// edges continued to the sides of a wider stage. Owned by the
 // updater's run, which puts it on the stage and destroys it; loop thread only.
 #include <memory>
+#include <vector>
 
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
@@ -41,6 +43,7 @@ private:
   std::shared_ptr<rt::Container> background_;
   std::shared_ptr<rt::Container> skipButton_;
   std::shared_ptr<rt::Shape> bar_;
+  std::vector<std::shared_ptr<rt::DisplayObject>> sides_;
   double progress_ = 0;
   bool destroyed_ = false;
 };
