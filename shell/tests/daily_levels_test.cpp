@@ -228,6 +228,21 @@ TEST(DailyLevelsTest, listedNamesThatAreNotPlainFileNamesAreRefused) {
   EXPECT_FALSE(fs::exists(fixture.storage() / "sub"));
 }
 
+TEST(DailyLevelsTest, listedNamesOfTheAppsOwnFilesAreRefused) {
+  DailyFixture fixture;
+  const std::vector<std::string> names = {".uniqid", "stores.sqlite", "stores.sqlite-journal", "level.xml.md5",
+                                          "game.so.sig"};
+  std::vector<Listed> files;
+  for (const std::string& name : names) files.push_back({name, DownloadedFiles::md5Hex("x")});
+  fixture.serveListing(files);
+  fixture.start();
+  ASSERT_TRUE(fixture.runToEnd());
+  EXPECT_EQ(fixture.backend.requestCount(), 1u);
+  ASSERT_EQ(fixture.logs.size(), names.size());
+  EXPECT_EQ(fixture.logs[1],
+            "error: The listed daily file 'stores.sqlite' was refused: the app keeps that name for its own files.");
+}
+
 TEST(DailyLevelsTest, aSkipDuringASlowDownloadWritesNothingOfIt) {
   DailyFixture fixture;
   const std::string quick = "quick level", slow = "slow level";

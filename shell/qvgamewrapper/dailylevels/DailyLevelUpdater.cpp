@@ -76,8 +76,10 @@ void DailyLevelUpdater::onListing(const std::string& text) {
   for (const pugi::xml_node& file : listing.document_element().children("file")) {
     const std::string name = file.attribute("name").value();
     const std::string md5 = file.attribute("md5").value();
-    if (!DownloadedFiles::isPlainName(name)) {
-      const std::string line = "The listed daily file '" + name + "' was refused: it is not a plain file name.";
+    if (!DownloadedFiles::isPlainName(name) || DownloadedFiles::isReservedName(name)) {
+      const std::string line = "The listed daily file '" + name + "' was refused: " +
+                               (DownloadedFiles::isPlainName(name) ? "the app keeps that name for its own files."
+                                                                   : "it is not a plain file name.");
       rt::logWarning(RT_TAG, line);
       log_(line, 2);
       continue;

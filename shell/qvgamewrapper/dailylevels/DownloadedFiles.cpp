@@ -23,6 +23,8 @@ namespace shell {
 namespace {
 
 constexpr const char* RT_TAG = "DownloadedFiles";
+// The runtime's local stores live in the same folder (rt::LocalStores' default file and its journals).
+constexpr std::string_view STORES_FILE = "stores.sqlite";
 
 // RFC 1321.
 class Md5 {
@@ -138,6 +140,14 @@ bool DownloadedFiles::isPlainName(std::string_view name) {
   for (char c : name)
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   return true;
+}
+
+bool DownloadedFiles::isReservedName(std::string_view name) {
+  auto endsWith = [&](std::string_view end) {
+    return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;
+  };
+  return name.starts_with(".") || endsWith(MARKER_SUFFIX) || endsWith(SIGNATURE_SUFFIX) ||
+         name.starts_with(STORES_FILE);
 }
 
 bool DownloadedFiles::isCodeModule(std::string_view name) {

@@ -23,6 +23,9 @@ public:
 
   // Not empty, no "/" or "\", not "." or "..", no control characters.
   static bool isPlainName(std::string_view name);
+  // A name the storage folder keeps for the app itself: a hidden file (the device's id, temporaries),
+  // a marker or signature, the local stores' database.
+  static bool isReservedName(std::string_view name);
   static bool isCodeModule(std::string_view name);
 
   // Lower-case hexadecimal MD5 of the bytes.
