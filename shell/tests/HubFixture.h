@@ -1,7 +1,7 @@
 #pragma once
 // The shell started in hub mode on a headless runtime: a launcher bundle and two game modules among
-// the packaged files ("lumvar.so" and the fixture game as "fixture.so"), stored copies looked up in
-// the storage folder by plain name, and every service recording as HostFixture has it. One per test.
+// the packaged files ("lumvar.so" and the fixture game as "fixture.so"), stored copies found by the
+// app's file storage, and every service recording as HostFixture has it. One per test.
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,25 +11,12 @@
 #include <vector>
 
 #include "HostFixture.h"
+#include "assets/FileStorage.h"
 #include "core/AppFiles.h"
 #include "qvgamewrapper/dailylevels/DownloadedFiles.h"
 #include "qvgamewrapper/hub/MultiAppController.h"
 
 namespace shell::testing {
-
-// The stored copy of a plain name in the storage folder, else the name unchanged.
-class StoredCopies : public IFileStorage {
-public:
-  std::string getFilePath(const std::string& path) override {
-    std::string flat = path;
-    if (auto slash = flat.find('/'); slash != std::string::npos) flat[slash] = '_';
-    if (auto back = flat.find('\\'); back != std::string::npos) flat[back] = '_';
-    if (!DownloadedFiles::isPlainName(flat)) return path;
-    const std::filesystem::path stored = AppFiles::storageDirectory() / flat;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(stored, ec) ? stored.string() : path;
-  }
-};
 
 class HubFixture : public HostFixture {
 public:
@@ -48,7 +35,7 @@ public:
       std::error_code ec;
       std::filesystem::copy_file(packaged / picture, appDirectory / picture, overwrite, ec);
     }
-    ShellServices::current().fileStorage = std::make_shared<StoredCopies>();
+    ShellServices::current().fileStorage = std::make_shared<FileStorageService>();
   }
 
   // The hub with the settings after the base ones (a later key wins); the launcher not loaded yet.

@@ -16,6 +16,7 @@
 
 #include "BackendStub.h"
 #include "HubFixture.h"
+#include "assets/FileStorage.h"
 #include "core/AppFiles.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ALSettings.h"
@@ -292,7 +293,7 @@ TEST(DailyLevelsTest, aDownloadedCodeModuleIsTakenAndRunOnlyWithAValidSignatureF
     std::vector<std::pair<std::string, std::string>> settings;
     if (c.withKeySetting) settings.push_back({"dlk", key.publicHex()});
     DailyFixture fixture(settings);
-    shell::ShellServices::current().fileStorage = std::make_shared<shell::testing::StoredCopies>();
+    shell::ShellServices::current().fileStorage = std::make_shared<shell::FileStorageService>();
     fixture.serveListing({{"game2.so", DownloadedFiles::md5Hex(module), "", c.signature}});
     fixture.serveFile("game2.so", StubReply{200, module});
     fixture.start();
@@ -327,7 +328,7 @@ TEST(DailyLevelsTest, aStoredCodeModuleWhoseSignatureNoLongerHoldsIsRefusedAtLoa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DailyFixture fixture({{"dlk", key.publicHex()}});
-    shell::ShellServices::current().fileStorage = std::make_shared<shell::testing::StoredCopies>();
+    shell::ShellServices::current().fileStorage = std::make_shared<shell::FileStorageService>();
     writeFile(fixture.storage() / "game2.so", c.bytes);
     if (c.signature) writeFile(fixture.storage() / "game2.so.sig", *c.signature);
     std::vector<std::string> lines;
