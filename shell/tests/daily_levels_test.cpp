@@ -171,14 +171,21 @@ TEST(DailyLevelsTest, nothingToDoEndsAtOnceWithTheScreenGone) {
 }
 
 TEST(DailyLevelsTest, aFailingListingEndsTheRunAndSaysSoOnce) {
-  for (StubReply reply : {StubReply{500, "oops"}, StubReply{200, "not xml <"}}) {
+  struct Case {
+    StubReply reply;
+    std::string line;
+  } cases[] = {
+      {StubReply{500, "oops"}, "Daily levels: the list of new levels could not be fetched; playing with the levels already here."},
+      {StubReply{200, "not xml <"}, "Daily levels: the list of new levels could not be read; playing with the levels already here."},
+  };
+  for (const Case& c : cases) {
     DailyFixture fixture;
-    fixture.backend.answer(fixture.listingPath(), reply);
+    fixture.backend.endpoint(fixture.listingPath(), [reply = c.reply](const rt::testing::StubRequest&) { return reply; });
     fixture.start();
     ASSERT_TRUE(fixture.runToEnd());
     EXPECT_EQ(fixture.completions, 1);
-    ASSERT_EQ(fixture.logs.size(), 1u);
-    EXPECT_EQ(fixture.logs[0].rfind("Daily levels: the list of new levels could not be ", 0), 0u) << fixture.logs[0];
+    EXPECT_EQ(fixture.logs, (std::vector<std::string>{c.line}));
+    EXPECT_FALSE(fixture.updater->screen()->onStage());
   }
 }
 

@@ -53,7 +53,7 @@ DailyLevelUpdater::DailyLevelUpdater(rt::Stage& stage, std::string hubName, std:
   callbacks.onError = [this, alive](const rt::HttpError& error) {
     if (alive.expired()) return;
     listingRequest_ = {};
-    end("the list of new levels could not be fetched: " + error.message);
+    end("the list of new levels could not be fetched", error.message);
   };
   listingRequest_ = rt::Runtime::current().http().get(listingAddress_, std::move(callbacks));
 }
@@ -115,12 +115,12 @@ void DailyLevelUpdater::onFrame() {
   if (!running) end("");
 }
 
-void DailyLevelUpdater::end(const std::string& outcome) {
+void DailyLevelUpdater::end(const std::string& outcome, const std::string& detail) {
   if (ended_) return;
   ended_ = true;
   if (!outcome.empty()) {
     const std::string line = "Daily levels: " + outcome + "; playing with the levels already here.";
-    rt::logInfo(RT_TAG, line);
+    rt::logInfo(RT_TAG, detail.empty() ? line : line + " (" + detail + ")");
     log_(line);
   }
   cleanUp();

@@ -39,7 +39,8 @@ public:
 private:
   void onListing(const std::string& text);
   void onFrame();
-  void end(const std::string& outcome);
+  // The outcome goes to the player's log; the detail only to the runtime's.
+  void end(const std::string& outcome, const std::string& detail = "");
   void cleanUp();
 
   rt::Stage* stage_;
