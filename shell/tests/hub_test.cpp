@@ -250,8 +250,11 @@ TEST(HubTest, theNewsFeedLoadsItsAddressOverItsSlotAndKeepsBothOnOtherPages) {
   ASSERT_TRUE(fixture.harness.click("btn_loadgame_fixture"));
   EXPECT_FALSE(view->webView()->stage());
   ASSERT_TRUE(fixture.gameShown());
+  fixture.trace->clear();
   fixture.apiClass()->call("send", {"qvRequestQuitGame"});
   EXPECT_EQ(view->webView()->stage(), &fixture.harness.stage());
+  // The launcher's banner moves on to its next advert as it shows again.
+  EXPECT_EQ(fixture.traceOf("banner."), (std::vector<std::string>{"banner.next"}));
 }
 
 TEST(HubTest, aNewsFeedThatCannotLoadSaysSoOverItsSlot) {
