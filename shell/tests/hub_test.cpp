@@ -337,6 +337,9 @@ std::vector<std::string> statsAtStub(HubFixture& fixture, const shell::testing::
 TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFixtureGame) {
   shell::testing::BackendStub backend;
   backend.setDailyLevels("tzm", {});
+  backend.endpoint("/newsfeed/desktop/news", [](const shell::testing::BackendStub::Request&) {
+    return shell::testing::BackendStub::Reply{.body = "<html><title>News</title></html>"};
+  });
   HubFixture fixture(LUMVAR_PACKAGED_LAUNCHER);
   shell::ShellServices::current().gameData = std::make_shared<shell::QVGameDataAPI>();
   fixture.startWithDescriptor(hubDescriptor(backend.settings()));
@@ -354,6 +357,8 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   EXPECT_TRUE(fixture.errors().empty()) << fixture.errors()[0];
   EXPECT_EQ(hub.currentPage()->name(), "page_main");
   EXPECT_EQ(hub.playerName(), "Player");
+  ASSERT_TRUE(hub.webViewReview());
+  ASSERT_TRUE(fixture.waitFor([&] { return hub.webViewReview()->loaded(); }));
   harness.advanceFrames(2);
   harness.writePng("hub.png");
 
