@@ -362,6 +362,9 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   harness.advanceFrames(2);
   harness.writePng("hub.png");
 
+  const rt::ScaleMode launcherMode = harness.stage().scaleMode();
+  ASSERT_NE(launcherMode, rt::ScaleMode::ExactFit);
+
   // Lumvar from its card: the splash, then the game; the launcher hidden meanwhile.
   ASSERT_TRUE(harness.click("btn_loadgame_lumvar"));
   EXPECT_FALSE(hub.launcherOnStage());
@@ -370,11 +373,14 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   const std::string lumvarId = *hub.gameWrapper->gameId;
   EXPECT_EQ(statsAtStub(fixture, backend, "31", 1), (std::vector<std::string>{lumvarId}));
   std::shared_ptr<rt::Module> module = hub.gameWrapper->gameLoader()->module();
+  // As the game host does for a game that does not fit the screen.
+  harness.stage().setScaleMode(rt::ScaleMode::ExactFit);
 
   // The game's quit brings the launcher back; the module goes on the next turn.
   hub.gameWrapper->onGameApiEvent(GameWrapper::REQUEST_QUIT_GAME, lumvarId, {});
   EXPECT_TRUE(hub.launcherOnStage());
   EXPECT_EQ(harness.stage().getChildIndex(hub.comboPickerLoader().get()), 0);
+  EXPECT_EQ(harness.stage().scaleMode(), launcherMode) << "the launcher's own scale mode again";
   harness.advanceFrames(1);
   EXPECT_EQ(module->state(), rt::Module::State::Closed);
   EXPECT_FALSE(harness.loop().stopRequested());

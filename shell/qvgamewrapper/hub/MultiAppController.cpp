@@ -388,7 +388,7 @@ void MultiAppController::showPicker() {
 
 void MultiAppController::onGameQuit() {
   AppController::onGameQuit();
-  stage_.setScaleMode(launcherScaleMode_);
+  if (launcherScaleMode_) stage_.setScaleMode(*launcherScaleMode_);
   QVGameWrapper* shell = QVGameWrapper::instance;
   if (shell && shell->pocketChangeActive) ShellServices::current().pocketChange->showRewards();
   showPicker();

@@ -95,7 +95,8 @@ private:
   std::shared_ptr<IInGameAd> inGameAd_;
   bool showingReview_ = false;
   std::shared_ptr<WebViewReviews> webViewReview_;
-  rt::ScaleMode launcherScaleMode_ = rt::ScaleMode::NoScale;
+  // Remembered once the launcher has loaded.
+  std::optional<rt::ScaleMode> launcherScaleMode_;
   std::shared_ptr<IURLHandler> urlHandler_;
   std::string playerName_;
   std::shared_ptr<rt::TextField> playerNameField_;
