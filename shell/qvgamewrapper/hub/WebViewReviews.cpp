@@ -4,7 +4,7 @@
 #include "qvgamewrapper/SimpleURL.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
-#include "rt/web/HeadlessWebView.h"
+#include "rt/web/WebViews.h"
 
 namespace shell {
 
@@ -17,8 +17,7 @@ WebViewReviews::WebViewMaker& maker() {
 
 std::shared_ptr<rt::WebView> makeView() {
   if (maker()) return maker()();
-  rt::Runtime& runtime = rt::Runtime::current();
-  return std::make_shared<rt::HeadlessWebView>(runtime.http(), runtime.loop());
+  return rt::makeWebView(rt::Runtime::current());
 }
 
 }  // namespace

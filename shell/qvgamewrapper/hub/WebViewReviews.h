@@ -24,7 +24,8 @@ class WebViewReviews {
 public:
   static constexpr const char* CONNECTION_ERROR_TEXT = "Please check your internet connection.";
 
-  // The web views this class makes; the headless one unless replaced (tests, the windowed build).
+  // The web views this class makes: the run's own (windowed with a window, else headless) unless
+  // replaced.
   using WebViewMaker = std::function<std::shared_ptr<rt::WebView>()>;
   static void setWebViewMaker(WebViewMaker maker);
 
