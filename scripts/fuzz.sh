@@ -12,7 +12,8 @@ seconds="${1:-20}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply menu)
+  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply menu
+           coins_replies)
   targets+=(module_file http_header address package_list unique_id progress command_line action_strings)
 fi
 

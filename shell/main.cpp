@@ -8,10 +8,14 @@
 #include <string>
 
 #include "apis/DeviceSharedObject.h"
+#include "apis/QVCoinsAPI.h"
 #include "apis/QVGameDataAPI.h"
 #include "assets/AssetLibrary.h"
 #include "assets/FileStorage.h"
+#include "bridges/amazoninsights/AmazonInsightsExtension.h"
 #include "bridges/appebee/AppebeeExtension.h"
+#include "bridges/pocketchange/PocketChange.h"
+#include "bridges/qvnotifyservice/QVNotifyExtension.h"
 #include "bridges/referral/ReferralExtension.h"
 #include "bridges/xido/XIDO.h"
 #include "core/AppFiles.h"
@@ -19,12 +23,14 @@
 #include "core/Device.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
+#include "qvgamewrapper/CrossPromotion.h"
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/InGameAd.h"
 #include "qvgamewrapper/MoreGamesShim.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/adservices/AdAdapterFactory.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
+#include "qvgamewrapper/gameservices/GameServiceFactory.h"
 #include "qvgamewrapper/menu/ActionManager.h"
 #include "qvgamewrapper/overlays/OverlayManager.h"
 #include "rt/core/Runtime.h"
@@ -108,6 +114,12 @@ int run(const Options& options) {
   services.referral = std::make_shared<shell::ReferralExtension>();
   services.overlays = std::make_shared<shell::OverlayManagerService>();
   services.fileStorage = std::make_shared<shell::FileStorageService>();
+  services.coins = std::make_shared<shell::QVCoinsAPI>();
+  services.gameServices = std::make_shared<shell::GameServiceFactory>();
+  services.notifications = std::make_shared<shell::NotifyPolling>();
+  services.pocketChange = std::make_shared<shell::PocketChangeBridge>();
+  services.insights = std::make_shared<shell::AmazonInsights>();
+  services.crossPromotion = std::make_shared<shell::CrossPromotion>();
   services.interstitials = std::make_shared<shell::IntersitialAdService>();
   services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
   services.appebee = std::make_shared<shell::AppebeeExtension>();

@@ -1,5 +1,6 @@
 #include "core/NativeExtensions.h"
 
+#include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/native/Registry.h"
 
@@ -7,6 +8,11 @@ namespace shell {
 
 NativeBridgeContext::NativeBridgeContext(std::string extensionId, std::string contextType)
     : extensionId_(std::move(extensionId)), contextType_(std::move(contextType)) {}
+
+NativeBridgeContext::NativeBridgeContext(std::string extensionId, std::string contextType, std::string missingLine)
+    : extensionId_(std::move(extensionId)),
+      contextType_(std::move(contextType)),
+      missingLine_(std::move(missingLine)) {}
 
 std::shared_ptr<rt::native::ExtensionContext> NativeBridgeContext::get() {
   rt::Runtime* runtime = rt::Runtime::currentOrNull();
@@ -16,6 +22,7 @@ std::shared_ptr<rt::native::ExtensionContext> NativeBridgeContext::get() {
   if (key != runtimeKey_) {
     runtimeKey_ = key;
     context_ = runtime->native().create(extensionId_, contextType_);
+    if (!context_ && !missingLine_.empty()) rt::logWarning("NativeBridge", missingLine_);
   }
   return context_;
 }

@@ -13,6 +13,8 @@ namespace shell {
 class NativeBridgeContext {
 public:
   NativeBridgeContext(std::string extensionId, std::string contextType);
+  // missingLine tells the player, once per runtime, what stays off when the extension is missing.
+  NativeBridgeContext(std::string extensionId, std::string contextType, std::string missingLine);
 
   // Null when there is no runtime or the extension is missing.
   std::shared_ptr<rt::native::ExtensionContext> get();
@@ -24,6 +26,7 @@ public:
 private:
   std::string extensionId_;
   std::string contextType_;
+  std::string missingLine_;
   std::shared_ptr<rt::native::ExtensionContext> context_;
   std::uint64_t runtimeKey_ = 0;  // the id of the asking runtime's system domain; 0: not asked yet
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The cross-promotion pieces start-up makes: the partner offer, the Giftiz button, the quick-launch
 // manager and the Gramble button overlay. Held by ShellServices; loop thread only. The null set makes
-// nothing, until the real classes exist.
+// nothing (tests that do not look at these pieces use it).
 #include <memory>
 #include <string>
 
@@ -22,7 +22,7 @@ class ICrossPromotion {
 public:
   virtual ~ICrossPromotion() = default;
   virtual std::shared_ptr<TinyPartners> makeTinyPartners() = 0;
-  // The overlays put themselves on the stage.
+  // The overlays are made for the stage; nothing places their buttons on it yet.
   virtual std::shared_ptr<GiftizOverlay> makeGiftizOverlay(rt::Stage& stage) = 0;
   virtual std::shared_ptr<QuickLaunchManager> makeQuickLaunchManager() = 0;
   virtual std::shared_ptr<GrambleOverlay> makeGrambleOverlay(rt::Stage& stage) = 0;

@@ -31,6 +31,7 @@ constexpr std::array KEYS = std::to_array<SettingKey>({
     {"dup", K::Presence, NONE, false, "no daily levels"},
     {"cox", K::Number, 1, false, "launcher horizontal scale 1"},
     {"coy", K::Number, 1, false, "launcher vertical scale 1"},
+    {"dlk", K::Text, NONE, false, "no downloaded code module is run"},
     // Server base addresses and the built-in secret of the hub launcher.
     {"mgb", K::Text, NONE, false, "the maker's more-games host"},
     {"afb", K::Text, NONE, false, "the maker's advert feed host"},
@@ -74,6 +75,8 @@ constexpr std::array KEYS = std::to_array<SettingKey>({
     {"agc", K::Text, NONE, false, "no GameCircle"},
     {"gsv", K::Text, NONE, false, "no choice"},
     {"gog", K::Text, NONE, false, "none"},
+    {"ggh", K::Text, NONE, false, "the Gogamingo site's host"},
+    {"cnb", K::Text, NONE, false, "the maker's coins server"},
     {"gra", K::SubSettings, NONE, true, "no Gramble"},
     {"grs", K::SubSettings, NONE, true, "no Gramble social layer"},
     {"kik", K::Text, NONE, true, "no Kiip"},

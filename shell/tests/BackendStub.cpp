@@ -1,5 +1,7 @@
 #include "BackendStub.h"
 
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
+
 namespace shell::testing {
 
 using rt::testing::StubFault;
@@ -22,10 +24,12 @@ BackendStub::BackendStub() {
     return Reply{.body = logInstallReply_};
   });
   endpoint(APPEBEE, [](const Request&) { return Reply{.body = "received"}; });
+  for (const char* call : CoinsServerStub::CALLS)
+    endpoint(std::string(CoinsServerStub::PREFIX) + call, [this](const Request& r) { return coins_.handle(r); });
 }
 
 std::vector<std::pair<std::string, std::string>> BackendStub::settings() const {
-  return {{"dsb", deviceStoreRoot()}, {"sdb", statisticsBase()}, {"arb", appebeeBase()}};
+  return {{"dsb", deviceStoreRoot()}, {"sdb", statisticsBase()}, {"arb", appebeeBase()}, {"cnb", coinsBase()}};
 }
 
 void BackendStub::endpoint(const std::string& path, Endpoint handler) {
@@ -44,6 +48,21 @@ BackendStub::Reply BackendStub::failureReply(Failure failure) {
     case Failure::Cut: return Reply{.body = "{\"subObjects\":", .fault = StubFault::CutMidBody};
   }
   return Reply{.status = 500};
+}
+
+void BackendStub::setDailyLevels(const std::string& hub, const std::vector<DailyFile>& files) {
+  std::string listing = "<files>";
+  for (const DailyFile& file : files) {
+    listing += "<file name=\"" + file.name + "\" md5=\"" +
+               (file.md5.empty() ? DownloadedFiles::md5Hex(file.bytes) : file.md5) + "\"";
+    if (!file.size.empty()) listing += " size=\"" + file.size + "\"";
+    if (!file.sig.empty()) listing += " sig=\"" + file.sig + "\"";
+    listing += "/>";
+    Reply reply{.body = file.bytes, .hold = file.hold};
+    endpoint(dailyLevelPath(hub) + file.name, [reply](const Request&) { return reply; });
+  }
+  listing += "</files>";
+  endpoint(dailyLevelPath(hub), [listing](const Request&) { return Reply{.body = listing}; });
 }
 
 void BackendStub::fail(const std::string& path, Failure failure) { answer(path, failureReply(failure)); }

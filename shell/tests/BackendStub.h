@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CoinsServerStub.h"
 #include "rt/testing/StubServer.h"
 
 namespace shell::testing {
@@ -38,6 +39,8 @@ public:
   static constexpr const char* SUBSCRIBE = "/api/subscribe";
   static constexpr const char* LOG_INSTALL = "/api/logInstall";
   static constexpr const char* APPEBEE = "/appebee/web_services/google_play_notification.php";
+  static constexpr const char* DAILY_LEVEL = "/daily_level/";
+  // The coins server's calls are CoinsServerStub::PREFIX + the call name.
 
   BackendStub();
 
@@ -45,6 +48,7 @@ public:
   std::string deviceStoreRoot() const { return server_.url(DEVICE_STORE); }
   std::string statisticsBase() const { return server_.url("/"); }
   std::string appebeeBase() const { return server_.url("/appebee/"); }
+  std::string coinsBase() const { return server_.url("/coins/"); }
   // The settings that point the shell at this stub.
   std::vector<std::pair<std::string, std::string>> settings() const;
 
@@ -69,6 +73,21 @@ public:
   std::vector<nlohmann::json> events() const;
   // The text that api/logInstall answers ("true" unless set).
   void setLogInstallReply(std::string text);
+  // The coins server's ledger: balances and apps per device.
+  CoinsServerStub& coins() { return coins_; }
+
+  // The daily levels of a hub: its listing (each file with its MD5, or the listed text given, and its
+  // size and signature when given) and each file's bytes under the listing's address.
+  struct DailyFile {
+    std::string name;
+    std::string bytes;
+    std::string md5 = "";  // empty: the MD5 of the bytes
+    std::string size = "";
+    std::string sig = "";
+    bool hold = false;  // the file's answer waits for release()
+  };
+  void setDailyLevels(const std::string& hub, const std::vector<DailyFile>& files);
+  static std::string dailyLevelPath(const std::string& hub) { return std::string(DAILY_LEVEL) + hub + "/"; }
 
   // Every request so far, in arrival order; those to one path; a wait for a count.
   std::vector<Request> requests() const { return server_.requests(); }
@@ -96,6 +115,7 @@ private:
   std::map<std::string, nlohmann::json> deviceCopies_;
   std::vector<nlohmann::json> events_;
   std::string logInstallReply_ = "true";
+  CoinsServerStub coins_;
 };
 
 }  // namespace shell::testing
