@@ -174,7 +174,10 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
       "\"$2\" icon Lumvar >\"$1/icon.now\" 2>/dev/null && mv \"$1/icon.now\" \"$1/icon.txt\"; "
       "if [ -n \"$3\" ] && [ $((i % 2)) -eq 0 ] && grep -q 'API created successfully.' \"$1/run.log\" && "
       "! grep -q 'Game state is:main_menu' \"$1/run.log\"; then \"$2\" click Lumvar $3 2>/dev/null; fi; "
-      "xwd -name Lumvar -silent -out \"$1/shot-$i.xwd\" 2>/dev/null; sleep 0.5; done; wait $pid";
+      "xwd -name Lumvar -silent -out \"$1/shot-$i.xwd\" 2>/dev/null; "
+      // Two seconds into the main menu the player closes the program (the normal shutdown).
+      "if [ -n \"$3\" ] && grep -q 'Game state is:main_menu' \"$1/run.log\"; then menu=$((${menu:-0}+1)); "
+      "[ $menu -ge 4 ] && kill -TERM $pid; fi; sleep 0.5; done; wait $pid";
   const std::string command = "timeout 180 xvfb-run -a -s " + quoted("-screen 0 " + screen + "x24") + " sh -c " +
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
                               quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(clickUntilMenu);
@@ -266,9 +269,9 @@ TEST(WindowedRun, thePackagedSettingsShowTheMainMenuAfterTheSplashWithTheConsole
   if (!onPath("xvfb-run") || !onPath("xwd"))
     GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
   const fs::path work = fs::temp_directory_path() / ("lumvar-first-" + std::to_string(::getpid()));
-  // The shell's splash (3 s), the game's sponsor splash with its Play button, then the main menu;
-  // 15 seconds at 60 frames a second.
-  const WindowedRun run = runInWindow("1680x1050", {"--frames", "900"}, work, "512 380");
+  // The shell's splash (3 s), the game's sponsor splash with its Play button, then the main menu; the
+  // frame count only bounds a run whose menu never comes (a minute at 60 frames a second).
+  const WindowedRun run = runInWindow("1680x1050", {"--frames", "3600"}, work, "512 380");
   ASSERT_EQ(run.status, 0) << run.log;
   ASSERT_FALSE(run.shown.rgb.empty()) << "no dump showed a drawn picture, of " << run.dumps << "\n" << run.log;
   savePicture(run.shown, "first-minute.png");
