@@ -1,7 +1,9 @@
 // The launched program: builds the runtime (a window, or headless) with the desktop's native
 // extensions, puts the shell's entry object on the stage and runs the loop.
+#include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -102,6 +104,41 @@ shell::ApplicationDescriptor findDescriptor(const Options& options) {
   return descriptor;
 }
 
+// True while run() is on. Xlib ends the process with exit() when the window system refuses a request
+// or goes away; the static destructors would then tear the app's windows down over a dead connection
+// and hang there for ever. Such an exit saves what the stores hold and ends the process at once.
+std::atomic<bool> running{false};
+
+void endWithoutTeardown() {
+  if (!running.exchange(false)) return;
+  std::fputs("lumvar: the run was ended from inside a library (most likely the window system's connection "
+             "failed); stopping now\n",
+             stderr);
+  try {
+    if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) runtime->stores().flushAll();
+  } catch (...) {
+  }
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+// Leaves nothing of the app in statics, however run() ends: destroyed after the runtime, it would
+// reach for services that are gone.
+struct ShellTeardown {
+  rt::Runtime& runtime;
+  std::shared_ptr<shell::QVGameWrapper> wrapper;
+
+  ~ShellTeardown() {
+    if (wrapper) runtime.stage().removeChild(wrapper);
+    wrapper.reset();
+    shell::QVGameWrapper::resetStatics();
+    shell::ShellServices::reset();
+    shell::GameWrapper::resetGameURL();
+    // However the run ended, what the stores hold reaches the disk.
+    runtime.stores().flushAll();
+  }
+};
+
 int run(const Options& options) {
   rt::RuntimeOptions runtimeOptions;
   runtimeOptions.viewportWidth = AUTHORED_WIDTH;
@@ -111,7 +148,12 @@ int run(const Options& options) {
   runtimeOptions.applicationId = "com.quorvel.lumvar";
   // Nobody watches a bounded headless run: it need not wait for the wall clock.
   if (options.headless && options.frames) runtimeOptions.clock = std::make_shared<rt::ManualClock>();
+  running = true;
+  struct Stopped {
+    ~Stopped() { running = false; }
+  } stopped;  // also when the runtime cannot be built
   rt::Runtime runtime(runtimeOptions);
+  ShellTeardown teardown{runtime, nullptr};
   rt::Stage& stage = runtime.stage();
   stage.setContentSize(AUTHORED_WIDTH, AUTHORED_HEIGHT);
   stage.setScaleMode(rt::ScaleMode::ShowAll);
@@ -137,23 +179,17 @@ int run(const Options& options) {
     });
   }
 
-  auto wrapper = rt::make<shell::QVGameWrapper>(findDescriptor(options));
-  stage.addChild(wrapper);
+  teardown.wrapper = rt::make<shell::QVGameWrapper>(findDescriptor(options));
+  stage.addChild(teardown.wrapper);
   runtime.loop().run();
-
-  stage.removeChild(wrapper);
-  wrapper.reset();
-  shell::QVGameWrapper::resetStatics();
-  shell::ShellServices::reset();
-  shell::GameWrapper::resetGameURL();
-  // However the run ended, what the stores hold reaches the disk.
-  runtime.stores().flushAll();
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Registered after the static objects were built, so it runs before any of their destructors.
+  std::atexit(endWithoutTeardown);
   Options options;
   if (!parseArguments(argc, argv, options)) {
     std::fputs(USAGE, stderr);

@@ -16,7 +16,9 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rt/display/Bitmap.h"
@@ -174,6 +176,92 @@ TEST(WindowedRun, theGameIsShownInTheProgramsWindowAndItsPictureIsSaved) {
   ASSERT_TRUE(picture.savePng(out));
   EXPECT_TRUE(fs::exists(out));
   fs::remove_all(work);
+#endif
+}
+
+#ifdef LUMVAR_MOVE_WINDOW
+// A scratch folder for one windowed run, holding its stores (not the user's) and its descriptor: the
+// packaged one with the settings given replaced.
+class WindowedRunFolder {
+public:
+  WindowedRunFolder(const std::string& name, const std::vector<std::pair<std::string, std::string>>& replaced)
+      : path_(fs::temp_directory_path() / ("lumvar-" + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_ / "xdg");
+    ::setenv("XDG_DATA_HOME", (path_ / "xdg").c_str(), 1);
+    std::ifstream packaged(LUMVAR_PACKAGED_DESCRIPTOR, std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(packaged)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : replaced) {
+      const auto at = xml.find(from);
+      if (at == std::string::npos) throw std::runtime_error("not in the packaged descriptor: " + from);
+      xml.replace(at, from.size(), to);
+    }
+    std::ofstream(path_ / "application.xml", std::ios::binary) << xml;
+  }
+  ~WindowedRunFolder() { fs::remove_all(path_); }
+
+  const fs::path& path() const { return path_; }
+  std::string descriptor() const { return (path_ / "application.xml").string(); }
+  std::string log() const {
+    std::ifstream in(path_ / "run.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+private:
+  fs::path path_;
+};
+#endif
+
+TEST(WindowedRun, aWindowSizeLargerThanTheScreenIsCutToItAndTheRunEndsNormally) {
+#ifndef LUMVAR_MOVE_WINDOW
+  GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
+#else
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (packages xvfb, xauth)";
+  WindowedRunFolder run("huge-window", {{"<text lang=\"wid\">1024</text>", "<text lang=\"wid\">100000</text>"},
+                                        {"<text lang=\"hei\">600</text>", "<text lang=\"hei\">100000</text>"}});
+  // Before the cut, X refused the window's picture and ended the process, whose static destructors
+  // then hung: the timeout ends such a run.
+  const std::string command = "timeout -s KILL 120 xvfb-run -a -s " + quoted("-screen 0 1024x600x24") + " " +
+                              quoted(LUMVAR_PROGRAM) + " --descriptor " + quoted(run.descriptor()) + " --game " +
+                              quoted(LUMVAR_WINDOW_GAME) + " --frames 120 >" +
+                              quoted((run.path() / "run.log").string()) + " 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string log = run.log();
+  ASSERT_TRUE(WIFEXITED(status)) << log;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+  EXPECT_NE(log.find("window size 100000x100000 does not fit the screen; using 1024x600"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+#endif
+}
+
+TEST(WindowedRun, whenTheWindowSystemGoesAwayTheRunEndsWithAClearMessageInsteadOfHanging) {
+#ifndef LUMVAR_MOVE_WINDOW
+  GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
+#else
+  if (!onPath("Xvfb") || !onPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
+  // With the debug console: its second window was the one whose teardown hung.
+  WindowedRunFolder run("display-gone", {});
+  // The X server is ended once the app's window is up; the exit status is the program's, 99 when it
+  // had to be killed after 20 seconds.
+  const std::string script =
+      "Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>\"$0/display\" 2>/dev/null & xpid=$!; i=0; "
+      "while [ $i -lt 200 ] && [ ! -s \"$0/display\" ]; do i=$((i+1)); sleep 0.05; done; "
+      "export DISPLAY=:$(cat \"$0/display\"); "
+      "\"$1\" --descriptor \"$2\" --game \"$3\" >\"$0/run.log\" 2>&1 & pid=$!; i=0; "
+      "while [ $i -lt 400 ] && ! xwd -name Lumvar -silent -out /dev/null 2>/dev/null; do i=$((i+1)); sleep 0.05; done; "
+      "sleep 1; kill $xpid; i=0; "
+      "while [ $i -lt 200 ] && kill -0 $pid 2>/dev/null; do i=$((i+1)); sleep 0.1; done; "
+      "if kill -0 $pid 2>/dev/null; then kill -9 $pid; wait $pid; exit 99; fi; wait $pid";
+  const std::string command = "sh -c " + quoted(script) + " " + quoted(run.path().string()) + " " +
+                              quoted(LUMVAR_PROGRAM) + " " + quoted(run.descriptor()) + " " +
+                              quoted(LUMVAR_WINDOW_GAME);
+  const int status = std::system(command.c_str());
+  const std::string log = run.log();
+  ASSERT_TRUE(WIFEXITED(status)) << log;
+  EXPECT_NE(WEXITSTATUS(status), 99) << "the run hung after its display went away\n" << log;
+  EXPECT_NE(WEXITSTATUS(status), 0) << log;
+  EXPECT_NE(log.find("lumvar: the run was ended from inside a library"), std::string::npos) << log;
 #endif
 }
 

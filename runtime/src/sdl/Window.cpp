@@ -86,6 +86,14 @@ void Window::setSize(int width, int height) {
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
+std::optional<std::pair<int, int>> Window::usableSize() const {
+  SDL_Rect bounds{};
+  int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+    return std::nullopt;
+  return std::pair(bounds.w, bounds.h);
+}
+
 void Window::present(void* cairoSurface) {
   auto* surface = static_cast<cairo_surface_t*>(cairoSurface);
   int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
