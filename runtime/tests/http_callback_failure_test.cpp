@@ -105,4 +105,24 @@ TEST_F(HttpCallbackFailure, runningOutOfMemoryForAReplyEndsItsRequestWithItsErro
   EXPECT_EQ(next.reply->text(), "small");
 }
 
+TEST_F(HttpCallbackFailure, runningOutOfMemoryWhileSettingUpARequestFailsItOnTheNextTurn) {
+  server.route("/small", StubReply{.body = "small"});
+  rt::HttpRequest request;
+  request.url = server.url("/small");
+  // Its header line is put together while the transfer is set up: that is where it fails.
+  request.headers.emplace_back("X-Large", std::string(2 << 20, 'h'));
+  Outcome failed;
+  {
+    FailingAllocations failing(1 << 20);
+    http.send(std::move(request), recordInto(failed));
+  }
+  EXPECT_EQ(failed.calls, 0) << "never inside the call";
+  ASSERT_TRUE(runUntilEnded(failed));
+  ASSERT_TRUE(failed.error);
+  EXPECT_NE(failed.error->message.find("cannot start the transfer: std::bad_alloc"), std::string::npos)
+      << failed.error->message;
+  EXPECT_EQ(http.inFlight(), 0u);
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
 }  // namespace
