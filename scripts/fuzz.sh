@@ -12,13 +12,14 @@ seconds="${1:-20}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri)
+  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri value)
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DLUMVAR_FUZZ=ON -DLUMVAR_BUILD_TESTS=OFF -DLUMVAR_BUILD_BENCH=OFF >/dev/null
-# Only the fuzz targets: the rest of the tree is built by gcc in the ordinary builds.
+# Only the fuzz targets (with every runtime and shell source in them): the whole tree is built with
+# clang, without sanitizers, by the clang preset.
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
 
 # Runs stop on the first finding; a leak report counts as one.
