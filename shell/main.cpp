@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/AppFiles.h"
 #include "core/Device.h"
@@ -18,8 +19,10 @@
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "rt/core/Runtime.h"
+#include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
 #include "rt/loop/Clock.h"
+#include "rt/loop/StopSignals.h"
 #include "rt/native/DesktopExtensions.h"
 #include "rt/native/Registry.h"
 #include "rt/sdl/Window.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr const char* PACKAGED_DESCRIPTOR = "application.xml";
 constexpr const char* INSTALLED_PACKAGES_FILE = "installed-packages.txt";
+constexpr const char* WINDOW_ICON_FILE = "lumvar-icon.png";
 constexpr int AUTHORED_WIDTH = 1024;
 constexpr int AUTHORED_HEIGHT = 600;
 
@@ -38,7 +42,8 @@ const char* const USAGE =
     "\n"
     "Options:\n"
     "  --descriptor PATH  read the application descriptor from PATH instead of the packaged\n"
-    "                     data/application.xml beside the program\n"
+    "                     data/application.xml beside the program; data/application-debug.xml\n"
+    "                     is the same with the on-screen debug panel\n"
     "  --headless         run without a window (no display needed)\n"
     "  --frames N         stop after N frames; a headless run then goes on simulated time, as fast\n"
     "                     as frames can be made\n"
@@ -128,12 +133,17 @@ struct ShellTeardown {
   rt::Runtime& runtime;
   std::shared_ptr<shell::QVGameWrapper> wrapper;
 
-  ~ShellTeardown() {
+  bool done = false;
+
+  ~ShellTeardown() { now(); }
+  void now() {
+    if (std::exchange(done, true)) return;
     if (wrapper) runtime.stage().removeChild(wrapper);
     wrapper.reset();
     shell::QVGameWrapper::resetStatics();
     shell::ShellServices::reset();
     shell::GameWrapper::resetGameURL();
+    shell::GameWrapper::onAnyLoadFailure(nullptr);
     // However the run ended, what the stores hold reaches the disk.
     runtime.stores().flushAll();
   }
@@ -158,6 +168,11 @@ int run(const Options& options) {
   stage.setContentSize(AUTHORED_WIDTH, AUTHORED_HEIGHT);
   stage.setScaleMode(rt::ScaleMode::ShowAll);
 
+  if (rt::sdl::Window* window = runtime.window()) {
+    // Without its picture the window only goes without an icon.
+    if (auto icon = rt::BitmapData::load(shell::AppFiles::resolve(WINDOW_ICON_FILE).string())) window->setIcon(*icon);
+  }
+
   rt::native::DesktopExtensionOptions desktop;
   if (std::error_code ec; std::filesystem::is_regular_file(shell::AppFiles::resolve(INSTALLED_PACKAGES_FILE), ec))
     desktop.installedPackagesFile = shell::AppFiles::resolve(INSTALLED_PACKAGES_FILE);
@@ -172,6 +187,19 @@ int run(const Options& options) {
   services.controllers = std::make_shared<shell::ControllerFactory>();
   shell::ShellServices::install(std::move(services));
 
+  // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
+  // the error), but the run does not end as a success, and a headless run, which nobody watches,
+  // ends at once.
+  std::optional<std::string> gameLoadFailure;
+  shell::GameWrapper::onAnyLoadFailure([&](const std::string& reason) {
+    if (!gameLoadFailure) gameLoadFailure = reason;
+    if (options.headless) runtime.loop().stop();
+  });
+
+  // Stopped from outside (SIGTERM, Ctrl-C): the same way out as a closed window.
+  rt::StopSignals stopSignals(runtime.loop());
+  runtime.loop().addSource(&stopSignals);
+
   if (options.frames) {
     const auto limit = static_cast<std::uint64_t>(*options.frames);
     runtime.loop().addFrameHandler(rt::FramePhase::Render, [&runtime, limit] {
@@ -182,6 +210,12 @@ int run(const Options& options) {
   teardown.wrapper = rt::make<shell::QVGameWrapper>(findDescriptor(options));
   stage.addChild(teardown.wrapper);
   runtime.loop().run();
+  runtime.loop().removeSource(&stopSignals);
+  teardown.now();
+  if (gameLoadFailure) {
+    std::fprintf(stderr, "lumvar: the game could not be loaded: %s\n", gameLoadFailure->c_str());
+    return 1;
+  }
   return 0;
 }
 

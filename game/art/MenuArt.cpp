@@ -2,6 +2,7 @@
 // round buttons for start, pause and back, and an arrow-shaped cursor.
 #include "art/MenuArt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "art/Art.h"
@@ -11,13 +12,31 @@ namespace game::art {
 
 namespace {
 
-// An icon: the element's art, lifted so its centre sits on the icon's origin, inside childCLip.
-ClipPtr iconOf(const std::string& name, const std::string& elementArt, double lift = 0) {
+// The box the door and key icons are drawn to fit: the menu shows them at their own size enlarged by
+// 1 / 0.9, and so enlarged they come out no bigger than the wall icon (75 by 75 / 1.32), which fits a
+// 70 by 70 button at the top of the design space. Drawn at the cells' full size they would not: a
+// door would stand 130 wide and reach above the top edge.
+constexpr double MENU_ENLARGE = 1 / 0.9;
+constexpr double FIT_WIDTH = 75 / MENU_ENLARGE;
+constexpr double FIT_HEIGHT = 75 / 1.32 / MENU_ENLARGE;
+
+// An icon: the element's art, lifted so its centre sits on the icon's origin, inside childCLip. With
+// fit, the art is scaled down (never up) to fit the icon box.
+ClipPtr iconOf(const std::string& name, const std::string& elementArt, double lift = 0, bool fit = false) {
   auto child = rt::make<rt::Container>();
   child->setName("childCLip");
   auto element = makeSymbol(elementArt);
   element->gotoAndStop(1);
   element->setY(lift);
+  if (fit) {
+    const rt::Rect drawn = element->getBounds(element.get());
+    if (drawn.width > 0 && drawn.height > 0) {
+      const double scale = std::min({1.0, FIT_WIDTH / drawn.width, FIT_HEIGHT / drawn.height});
+      element->setScaleX(scale);
+      element->setScaleY(scale);
+      element->setY(lift * scale);
+    }
+  }
   child->addChild(element);
   Frame frame{at(child)};
   std::vector<Frame> frames;
@@ -119,10 +138,10 @@ ClipPtr makeMenuSymbol(const std::string& name) {
   if (name == "menuWall_Btn") return iconOf(name, "wall", 12);
   if (name == "arrowMenu_Btn") return iconOf(name, "arrow_s", 9);
   if (name == "transporterMenuBtn") return iconOf(name, "TransportBelt_s", 9);
-  if (name == "blueDoor_Btn") return iconOf(name, "wall_purpul", 12);
-  if (name == "yellowDoor_Btn") return iconOf(name, "wall_yellow", 12);
-  if (name == "blueKey_Btn") return iconOf(name, "button_purple", 9);
-  if (name == "yellowKey_Btn") return iconOf(name, "button_yellow", 9);
+  if (name == "blueDoor_Btn") return iconOf(name, "wall_purpul", 12, true);
+  if (name == "yellowDoor_Btn") return iconOf(name, "wall_yellow", 12, true);
+  if (name == "blueKey_Btn") return iconOf(name, "button_purple", 9, true);
+  if (name == "yellowKey_Btn") return iconOf(name, "button_yellow", 9, true);
   if (name == "start_btn") return startButton(name);
   if (name == "Pause_btn") return pauseButton(name);
   if (name == "backBtn") return backButton(name);

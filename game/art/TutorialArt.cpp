@@ -37,7 +37,9 @@ constexpr int PULSE = 48;
 // One run of a spark from its start to its end, with the pauses around it.
 constexpr int TRAVEL = 96;
 
-// Places the level designs rely on: the cell where level 1's and level 2's wall belongs.
+// Places the level designs rely on: the cell where level 1's and level 2's wall belongs. Level 2 first
+// has the player try the cell ahead of the hero, which only makes it pace, so that undo has something
+// to take back before the wall goes here.
 constexpr Place LEVEL_1_WALL{15, 8};
 constexpr Place LEVEL_2_WALL{9, 8};
 // How far the front of a closed door rises above its tile's face.
@@ -583,19 +585,25 @@ const std::vector<ClipArt>& clipArts() {
          pointAtMenuButton(c, TutorialLayout(1).menuButtonOf(CellKind::Wall), text);
        }},
       {"lvlOneTutor2", "Place it here",
-       [](rt::MovieClip& c, const std::string& text) { tapOnCell(c, cellOf(TutorialLayout(1), LEVEL_1_WALL), text); }},
+       [](rt::MovieClip& c, const std::string& text) {
+         tapOnCell(c, cellOf(TutorialLayout(1), *tutorialCell("lvlOneTutor2")), text);
+       }},
       {"lvlOneTutor3", "Press Start",
        [](rt::MovieClip& c, const std::string& text) {
          pointAtRoundButton(c, TutorialLayout::startButton(), 20, true, text);
        }},
       {"lvl24TutorTwo", "Put the wall here",
-       [](rt::MovieClip& c, const std::string& text) { tapOnCell(c, cellOf(TutorialLayout(2), aheadOfHero(2)), text); }},
+       [](rt::MovieClip& c, const std::string& text) {
+         tapOnCell(c, cellOf(TutorialLayout(2), *tutorialCell("lvl24TutorTwo")), text);
+       }},
       {"lvl24TutorThree", "Wrong cell? Press back to undo",
        [](rt::MovieClip& c, const std::string& text) {
          pointAtRoundButton(c, TutorialLayout::backButton(), 17, false, text);
        }},
       {"lvl24TutoFour", "Try this cell instead",
-       [](rt::MovieClip& c, const std::string& text) { tapOnCell(c, cellOf(TutorialLayout(2), LEVEL_2_WALL), text); }},
+       [](rt::MovieClip& c, const std::string& text) {
+         tapOnCell(c, cellOf(TutorialLayout(2), *tutorialCell("lvl24TutoFour")), text);
+       }},
       {"lvl4Tutor", "Lava burns! Keep the hero off it",
        [](rt::MovieClip& c, const std::string& text) {
          TutorialLayout layout(4);
@@ -671,6 +679,13 @@ void drawTutorial(rt::MovieClip& clip, const std::string& name) {
 std::string tutorialCaption(const std::string& name) {
   const ClipArt* art = findArt(name);
   return art ? art->caption : "";
+}
+
+std::optional<Place> tutorialCell(const std::string& name) {
+  if (name == "lvlOneTutor2") return LEVEL_1_WALL;
+  if (name == "lvl24TutorTwo") return aheadOfHero(2);
+  if (name == "lvl24TutoFour") return LEVEL_2_WALL;
+  return std::nullopt;
 }
 
 ClipPtr makeTutorialSymbol(const std::string& name) {

@@ -262,11 +262,26 @@ TEST(ElementMenu, iconsAreSizedAndMirroredByKind) {
     EXPECT_GT(icon->scaleY() * c.signY, 0);
     EXPECT_NE(icon->getChildByName("childCLip"), nullptr);
   }
-  auto door = art::makeSymbol("yellowDoor_Btn");
-  auto doorIcon = objectBtn::makeIcon(ColoredWallProperties(0, 2));
-  EXPECT_EQ(doorIcon->name(), "yellowDoor_Btn");
-  EXPECT_NEAR(doorIcon->width(), door->width() / 0.9, 0.5);
-  EXPECT_EQ(objectBtn::makeIcon(KeyProperties(0, 1))->name(), "blueKey_Btn");
+  // Doors and keys show their art enlarged by 1 / 0.9; the art is drawn so that they still come out no
+  // bigger than the wall icon, which fits its button.
+  struct Sized {
+    std::shared_ptr<CellPropertie> p;
+    const char* art;
+  } sized[] = {{rt::make<ColoredWallProperties>(0, 1), "blueDoor_Btn"},
+               {rt::make<ColoredWallProperties>(0, 2), "yellowDoor_Btn"},
+               {rt::make<KeyProperties>(0, 1), "blueKey_Btn"},
+               {rt::make<KeyProperties>(0, 2), "yellowKey_Btn"}};
+  for (const auto& c : sized) {
+    SCOPED_TRACE(c.art);
+    auto art = art::makeSymbol(c.art);
+    auto icon = objectBtn::makeIcon(*c.p);
+    EXPECT_EQ(icon->name(), c.art);
+    EXPECT_NEAR(icon->width(), art->width() / 0.9, 0.5);
+    EXPECT_NEAR(icon->height(), art->height() / 0.9, 0.5);
+    EXPECT_LE(icon->width(), 75 + 0.5);
+    EXPECT_LE(icon->height(), 75 / 1.32 + 0.5);
+    EXPECT_NE(icon->getChildByName("childCLip"), nullptr);
+  }
 }
 
 TEST(Cursor, isOneForTheRunHidesThePointerAndDrawsItsArtAboveTheIcon) {

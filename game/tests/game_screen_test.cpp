@@ -3,6 +3,9 @@
 // leave alone.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Engine/Levels/ObjectsMenu/Cursor.h"
 #include "MenuSystem/MenuElements/LevelSelection.h"
 #include "MenuSystem/Screens/LevelsScreen.h"
 #include "support/ModuleWorld.h"
@@ -113,6 +116,48 @@ TEST(GameScreenLevelsButton, beforeTheLevelHasShownNeitherPausesNorStopsListenin
   ASSERT_TRUE(world.harness.click(*screen->topBar()->levelsButton()));
   EXPECT_TRUE(screen->topBar()->levelsButton()->enabled());
   ASSERT_TRUE(world.until<LevelsScreen>());
+}
+
+TEST(GameScreenLeaving, anElementButtonClickedWhileTheLevelHidesPicksNothingUp) {
+  // The menu stays on display while the hero disappears: half a second after the levels button, and
+  // during the hide that follows a win.
+  struct Case {
+    const char* name;
+    bool byWin;  // the solution's wall was placed, and the next level follows
+    std::function<void(ModuleWorld&)> startHide;
+  } cases[] = {
+      {"levels button", false,
+       [](ModuleWorld& w) { ASSERT_TRUE(w.harness.click(*w.currentAs<GameScreen>()->topBar()->levelsButton())); }},
+      {"win", true, [](ModuleWorld& w) { w.winLevel(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleWorld world;
+    world.startPlaying();
+    if (HasFatalFailure()) return;
+    auto level = world.logic().currentLevel();
+    auto button = level->obMenu()->getBtnById(1);
+    const int count = button->count();
+    const rt::Rect face = button->getBounds(&world.harness.stage());
+    c.startHide(world);
+    if (HasFatalFailure()) return;
+    world.settle(6);
+    ASSERT_TRUE(level->hiding());
+    ASSERT_EQ(level->obMenu()->parent(), level.get());
+    world.harness.clickAt(face.x + face.width / 2, face.y + face.height / 2);
+    EXPECT_EQ(level->selectedCellProperties(), nullptr);
+    EXPECT_EQ(button->count(), count - (c.byWin ? 1 : 0));
+    EXPECT_EQ(Cursor::getCursor()->propertieClip(), nullptr);
+    if (c.byWin) {
+      // The next level comes with nothing on the cursor.
+      ASSERT_TRUE(world.levelReady());
+      EXPECT_EQ(world.level().number(), 2);
+    } else {
+      ASSERT_TRUE(world.until<LevelsScreen>());
+      world.settle(60);
+    }
+    EXPECT_EQ(Cursor::getCursor()->propertieClip(), nullptr);
+  }
 }
 
 TEST(GameScreenAppearances, eachNewGameScreenReportsPlayingOnceAndLeavesForOneLevelSelection) {

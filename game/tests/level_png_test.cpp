@@ -1,10 +1,13 @@
-// The built-in levels through the real level: a picture of each after its drop-in with the element
-// menu shown, and each level's recorded solution played by clicks on the menu and the cells until won.
+// The built-in levels through the real level: a picture of each on the game screen after its drop-in
+// with the element menu shown (its icons inside the design space), and each level's recorded solution played by clicks on the menu and the cells until won.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "Engine/Levels/XMLPar/XMLParser.h"
+#include "rt/display/Bitmap.h"
 #include "support/LevelFixture.h"
 #include "support/Solutions.h"
 
@@ -12,24 +15,83 @@ namespace game {
 namespace {
 
 struct BuiltInRun : testing::LevelRun {
-  BuiltInRun() {
+  explicit BuiltInRun(testing::Host host = testing::Host::DesignSpace) : LevelRun(false, host) {
     for (int n = 1; n <= Constants::LEVELS_COUNT; ++n) levels[n] = XMLParser::readLevel(n);
   }
 };
 
-TEST(LevelPictures, everyLevelAfterItsDropInWithTheMenuShown) {
+constexpr std::uint32_t BACKGROUND = 0x2B6FA8;
+
+// Whether the picture's pixel at a stage point is something drawn over the stage's background.
+bool drawnAt(const rt::BitmapData& picture, double x, double y) {
+  const std::uint32_t p = picture.getPixel32(static_cast<int>(x), static_cast<int>(y));
+  int distance = 0;
+  for (int shift : {0, 8, 16}) distance += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((BACKGROUND >> shift) & 0xFF));
+  return distance > 24;
+}
+
+// The share of a stage box's pixels that are drawn over the background.
+double coverage(const rt::BitmapData& picture, const rt::Rect& box) {
+  int drawn = 0, all = 0;
+  for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
+    for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) {
+      if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height()) continue;
+      ++all;
+      drawn += drawnAt(picture, x, y);
+    }
+  return all ? static_cast<double>(drawn) / all : 0;
+}
+
+bool inside(const rt::Rect& box, double x, double y) {
+  return x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height;
+}
+
+TEST(LevelPictures, everyLevelOnTheGameScreenWithEveryMenuIconInsideTheDesignSpace) {
   for (int n = 1; n <= Constants::LEVELS_COUNT; ++n) {
-    SCOPED_TRACE(n);
-    BuiltInRun run;
+    SCOPED_TRACE("level " + std::to_string(n));
+    BuiltInRun run(testing::Host::GameScreen);
     ASSERT_TRUE(run.play(n));
     run.settleMenu();
-    run.harness.stage().setBackgroundColor(0x2B6FA8);
-    run.harness.moveTo(420, 300);
+    run.harness.stage().setBackgroundColor(BACKGROUND);
+    run.harness.moveTo(672, 375);
     run.frames(1);
+
+    // Every icon lies inside the 640 by 480 design space and in its own button's column: centred on
+    // the button and no wider than the widest icon the menu draws.
+    const auto& buttons = run.level().obMenu()->buttons();
+    ASSERT_EQ(buttons.size(), XMLParser::getElems(n).size());
+    std::vector<rt::Rect> icons;
+    for (std::size_t k = 0; k < buttons.size(); ++k) {
+      SCOPED_TRACE("button " + std::to_string(k + 1));
+      const rt::Rect icon = buttons[k]->icon()->getBounds(run.logic.get());
+      EXPECT_GE(icon.x, 0);
+      EXPECT_GE(icon.y, 0);
+      EXPECT_LE(icon.x + icon.width, Constants::SCREEN_WIDTH);
+      EXPECT_LE(icon.y + icon.height, Constants::SCREEN_HEIGHT);
+      EXPECT_NEAR(icon.x + icon.width / 2, ObMenu::restX(static_cast<int>(k) + 1), 1);
+      EXPECT_LE(icon.width, 75.5);
+      icons.push_back(buttons[k]->icon()->getBounds(&run.harness.stage()));
+    }
+
     char name[32];
     std::snprintf(name, sizeof name, "level-%02d.png", n);
-    const std::string path = run.harness.writePng(name);
-    EXPECT_FALSE(path.empty());
+    const auto picture = rt::BitmapData::load(run.harness.writePng(name));
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 1024);
+    ASSERT_EQ(picture->height(), 600);
+    // What the picture shows: each icon over its button, the start button, the board; and the stage's
+    // background in the corners that nothing covers.
+    for (const rt::Rect& icon : icons) EXPECT_GT(coverage(*picture, icon), 0.5);
+    EXPECT_TRUE(drawnAt(*picture, 320 * 1.6, 440 * 1.25));
+    const rt::Rect board = run.level().grid()->getBounds(&run.harness.stage());
+    EXPECT_GT(coverage(*picture, board), 0.3);
+    int bare = 0;
+    for (const auto& [x, y] : {std::pair{2.0, 597.0}, {1021.0, 597.0}, {1021.0, 2.0}}) {
+      if (inside(board, x, y)) continue;
+      ++bare;
+      EXPECT_FALSE(drawnAt(*picture, x, y)) << x << "," << y;
+    }
+    EXPECT_GE(bare, 1);
   }
 }
 
@@ -37,7 +99,7 @@ TEST(LevelPictures, theMenusWhilePlacing) {
   BuiltInRun run;
   ASSERT_TRUE(run.play(7));
   run.settleMenu();
-  run.harness.stage().setBackgroundColor(0x2B6FA8);
+  run.harness.stage().setBackgroundColor(BACKGROUND);
   // The arrow button's only element placed (its button faded, still "x1"), a wall picked up and held
   // under the cursor, and the back button available.
   const auto placement = solver::recordedSolutions()[6].placements[0];
@@ -47,7 +109,14 @@ TEST(LevelPictures, theMenusWhilePlacing) {
   run.harness.moveTo(330, 250);
   run.frames(1);
   EXPECT_TRUE(run.level().startPauseMenu()->backAvailable());
-  EXPECT_FALSE(run.harness.writePng("level-menus-placing.png").empty());
+  const auto picture = rt::BitmapData::load(run.harness.writePng("level-menus-placing.png"));
+  ASSERT_TRUE(picture);
+  // The held wall is drawn under the pointer, and the back button beside the start button.
+  auto held = Cursor::getCursor()->propertieClip();
+  ASSERT_NE(held, nullptr);
+  EXPECT_GT(coverage(*picture, held->getBounds(&run.harness.stage())), 0.5);
+  EXPECT_TRUE(drawnAt(*picture, StartPauseMenuMain::BACK_X, StartPauseMenuMain::BUTTON_Y));
+  EXPECT_TRUE(drawnAt(*picture, StartPauseMenuMain::BUTTON_X, StartPauseMenuMain::BUTTON_Y));
 }
 
 TEST(LevelSolutions, everyRecordedSolutionWinsItsLevelByClicks) {

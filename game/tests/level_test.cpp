@@ -156,7 +156,7 @@ TEST(LevelFlow, aLevelAskedToHideBeforeItIsShownLeavesAtOnceAndStillCompletes) {
   }
 }
 
-TEST(LevelFlow, aHidingLevelIgnoresCellClicksAndTheBackButton) {
+TEST(LevelFlow, aHidingLevelRefusesPickingAndIgnoresCellClicksAndTheBackButton) {
   LevelRun run;
   run.levels[1] = oneStepLevel(1, {{testing::P(CellKind::Wall), 2}});
   ASSERT_TRUE(run.play(1));
@@ -165,11 +165,18 @@ TEST(LevelFlow, aHidingLevelIgnoresCellClicksAndTheBackButton) {
   ASSERT_TRUE(run.harness.click(run.button(1)));
   ASSERT_TRUE(run.harness.click(*run.cell(1, 1)));
   ASSERT_TRUE(run.level().startPauseMenu()->backAvailable());
+  const rt::Rect face = run.button(1).getBounds(&run.harness.stage());
   run.level().setPaused(false);
   ASSERT_TRUE(run.until([&] { return run.level().won(); }));
   ASSERT_TRUE(run.level().hiding());
-  ASSERT_TRUE(run.harness.click(run.button(1)));
-  ASSERT_NE(run.level().selectedCellProperties(), nullptr);
+  // The menu is still on display while the hero disappears, but its buttons give nothing any more.
+  ASSERT_EQ(run.level().obMenu()->parent(), &run.level());
+  run.harness.clickAt(face.x + face.width / 2, face.y + face.height / 2);
+  EXPECT_EQ(run.level().selectedCellProperties(), nullptr);
+  EXPECT_EQ(run.button(1).count(), 1);
+  EXPECT_EQ(Cursor::getCursor()->propertieClip(), nullptr);
+  // Nor does a cell take what was picked up just before the win.
+  run.level().setSelectedCellProperties(run.button(1).properties());
   run.harness.clickAt(run.cell(1, 2)->x() + Map::MAP_OFFSET_X, run.cell(1, 2)->y() + Map::MAP_OFFSET_Y);
   EXPECT_EQ(run.level().grid()->changedCells().size(), 1u);
   // The grid's own way to bring the button back reaches nothing any more.

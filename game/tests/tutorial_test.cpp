@@ -4,6 +4,7 @@
 // starting again, and a picture of all twelve clips over their levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -294,16 +295,38 @@ TEST(TutorialClips, picturesPointAtTheCellsAndButtonsOfTheirLevels) {
       EXPECT_LT(f.y, TutorialLayout::CAPTION_Y);
     }
   }
-  // The cells the first two levels' pictures ask for are where the recorded solutions put the wall.
-  const auto solutions = solver::recordedSolutions();
-  EXPECT_EQ(solutions[0].placements[0].x, 15);
-  EXPECT_EQ(solutions[0].placements[0].y, 8);
-  EXPECT_EQ(solutions[1].placements[0].x, 9);
-  EXPECT_EQ(solutions[1].placements[0].y, 8);
   EXPECT_EQ(TutorialLayout::menuButton(2).x, ObMenu::restX(2));
   EXPECT_EQ(TutorialLayout(6).menuButtonOf(CellKind::Arrow).x, ObMenu::restX(2));
   EXPECT_EQ(TutorialLayout(10).menuButtonOf(CellKind::Transporter).x, ObMenu::restX(1));
   EXPECT_EQ(art::tutorialCaption("lvlOneTutor3"), "Press Start");
+}
+
+TEST(TutorialClips, theCellsTheHandsTapAgreeWithTheirLevelsDesign) {
+  // Level 1's hand taps where the wall wins. Level 2's first hand taps a cell where the wall does not
+  // win, so that the step teaching undo follows a placement worth taking back; its last hand taps
+  // where the wall wins. Both winning cells are the recorded solutions.
+  const auto solutions = solver::recordedSolutions();
+  struct Case {
+    const char* clip;
+    int level;
+    bool wins;
+  } cases[] = {{"lvlOneTutor2", 1, true}, {"lvl24TutorTwo", 2, false}, {"lvl24TutoFour", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip);
+    const auto cell = art::tutorialCell(c.clip);
+    ASSERT_TRUE(cell);
+    const solver::LevelSolver model(XMLParser::readLevel(c.level));
+    const auto placeable = model.placeableCells();
+    EXPECT_NE(std::find(placeable.begin(), placeable.end(), solver::Spot{cell->x, cell->y}), placeable.end());
+    const auto walk = model.walk({{1, cell->x, cell->y}});
+    EXPECT_EQ(walk.outcome == solver::Outcome::Won, c.wins) << solver::outcomeName(walk.outcome);
+    if (c.wins) {
+      const auto& placed = solutions[static_cast<std::size_t>(c.level - 1)].placements;
+      ASSERT_EQ(placed.size(), 1u);
+      EXPECT_EQ((Place{placed[0].x, placed[0].y}), *cell);
+    }
+  }
+  EXPECT_FALSE(art::tutorialCell("lvlOneTutor3"));
 }
 
 // ----- the tutorial in its level -----------------------------------------------------------------
@@ -372,44 +395,62 @@ TEST(TutorialInLevel, levelOneWalksThroughWallCellAndStartWhileWrongClicksEndNoS
   EXPECT_EQ(run.step(), 3);
 }
 
-TEST(TutorialInLevel, levelTwoWalksThroughWallCellBackAndAnyClick) {
+TEST(TutorialInLevel, levelTwoPlayedByItsPointedClicksReachesUndoWithoutWinningFirst) {
   TutorialRun run;
   ASSERT_TRUE(run.play(2));
   run.frames(PAST_FADE);
   ASSERT_TRUE(run.showing("lvlOneTutor"));
-  ASSERT_TRUE(run.clickButton(1));
+  // Every click lands where the current picture points, through the screen's stretch.
+  const TutorialLayout layout(2);
+  const auto clickDesign = [&](rt::Point p) { run.harness.clickAt(p.x * 1.6, p.y * 1.25); };
+  const rt::Point wallButton = layout.menuButtonOf(CellKind::Wall);
+  const Place tried = *art::tutorialCell("lvl24TutorTwo");
+  const Place right = *art::tutorialCell("lvl24TutoFour");
+
+  clickDesign(wallButton);
+  EXPECT_NE(run.level().selectedCellProperties(), nullptr);
   run.frames(2 * PAST_FADE);
   ASSERT_TRUE(run.showing("lvl24TutorTwo"));
   // Clicking the menu again while holding gives the wall back and raises no click.
-  ASSERT_TRUE(run.clickButton(1));
+  clickDesign(wallButton);
   EXPECT_EQ(run.level().selectedCellProperties(), nullptr);
   EXPECT_EQ(run.step(), 1);
   // A click on the level's exit cell raises no click either.
-  run.harness.click(*run.level().grid()->getCell(8, 4));
+  clickDesign(layout.cellFace(layout.cellsOf(CellKind::Exit).at(0)));
   EXPECT_EQ(run.step(), 1);
-  ASSERT_TRUE(run.clickButton(1));
+  clickDesign(wallButton);
   EXPECT_EQ(run.step(), 1);
-  ASSERT_TRUE(run.clickCell({9, 6}));
+  clickDesign(layout.cellFace(tried));
+  EXPECT_TRUE(dynamic_cast<WallPropertie*>(run.level().grid()->getCell(tried)->properties().get()));
   EXPECT_EQ(run.step(), 2);
   run.frames(2 * PAST_FADE);
   ASSERT_TRUE(run.showing("lvl24TutorThree"));
+
+  // Started, the hero walks on without reaching its exit, and the picture waits for the back button.
+  auto level = run.logic->currentLevel();
+  auto driver = run.harness.loop().addFrameHandler(rt::FramePhase::EnterFrame, [&] { run.logic->update(); });
+  ASSERT_TRUE(run.clickStart());
+  run.frames(900);
+  EXPECT_FALSE(level->won());
+  EXPECT_EQ(run.logic->currentLevel(), level);
+  EXPECT_TRUE(run.showing("lvl24TutorThree"));
   ASSERT_TRUE(run.level().startPauseMenu()->backAvailable());
-  ASSERT_TRUE(run.pressBack());
-  EXPECT_TRUE(dynamic_cast<EmptyPropertie*>(run.level().grid()->getCell(9, 6)->properties().get()));
+  clickDesign(TutorialLayout::backButton());
+  EXPECT_TRUE(dynamic_cast<EmptyPropertie*>(run.level().grid()->getCell(tried)->properties().get()));
+  EXPECT_FALSE(run.level().started());
   EXPECT_EQ(run.step(), 3);
   run.frames(2 * PAST_FADE);
   ASSERT_TRUE(run.showing("lvl24TutoFour"));
   // Any click ends the last step: here the wall button.
-  ASSERT_TRUE(run.clickButton(1));
+  clickDesign(wallButton);
   EXPECT_EQ(run.step(), 4);
   run.frames(PAST_FADE);
   EXPECT_EQ(run.tutorial().numChildren(), 0u);
-  // The level plays on: the wall goes where the last picture showed and the level is won.
-  ASSERT_TRUE(run.clickCell({9, 8}));
+  // The wall goes where the last picture showed and the level is won.
+  clickDesign(layout.cellFace(right));
+  EXPECT_TRUE(dynamic_cast<WallPropertie*>(run.level().grid()->getCell(right)->properties().get()));
   ASSERT_TRUE(run.clickStart());
-  auto won = run.logic->currentLevel();
-  auto driver = run.harness.loop().addFrameHandler(rt::FramePhase::EnterFrame, [&] { run.logic->update(); });
-  EXPECT_TRUE(run.harness.advanceUntil([&] { return won->won(); }, 6000));
+  EXPECT_TRUE(run.harness.advanceUntil([&] { return level->won(); }, 6000));
   run.harness.loop().removeFrameHandler(driver);
 }
 
@@ -674,9 +715,9 @@ std::shared_ptr<rt::BitmapData> panelPicture(const Panel& panel) {
   run.harness.stage().setBackgroundColor(0x2B6FA8);
   EXPECT_TRUE(run.play(panel.level));
   const std::vector<std::function<bool()>> level1 = {[&] { return run.clickButton(1); },
-                                                     [&] { return run.clickCell({15, 8}); }};
+                                                     [&] { return run.clickCell(*art::tutorialCell("lvlOneTutor2")); }};
   const std::vector<std::function<bool()>> level2 = {[&] { return run.clickButton(1); },
-                                                     [&] { return run.clickCell({9, 6}); },
+                                                     [&] { return run.clickCell(*art::tutorialCell("lvl24TutorTwo")); },
                                                      [&] { return run.pressBack(); }};
   const auto& clicks = panel.level == 1 ? level1 : level2;
   for (int s = 1; s < panel.step; ++s) {

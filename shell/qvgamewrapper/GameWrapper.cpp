@@ -34,6 +34,11 @@ std::optional<std::string>& gameURLSetting() {
   return url;
 }
 
+std::function<void(const std::string&)>& loadFailureListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
+}
+
 std::string textArg(const rt::ValueList& args, std::size_t i) {
   if (i >= args.size() || args[i].isNull()) return "";
   return args[i].toText();
@@ -66,6 +71,10 @@ std::string GameWrapper::gameURL() {
 void GameWrapper::setGameURL(std::string path) { gameURLSetting() = std::move(path); }
 
 void GameWrapper::resetGameURL() { gameURLSetting().reset(); }
+
+void GameWrapper::onAnyLoadFailure(std::function<void(const std::string&)> listener) {
+  loadFailureListener() = std::move(listener);
+}
 
 GamePlacement GameWrapper::placeGame(double W, double H, double w, double h, bool alignTop) {
   GamePlacement placement;
@@ -238,6 +247,7 @@ void GameWrapper::loadAndShowGame(const std::string& path) {
 void GameWrapper::onLoadError(const std::string& text) {
   rt::logError(RT_TAG, "could not load the game module: " + text);
   log("[ERROR] could not load game:" + text, 2);
+  if (auto listener = loadFailureListener()) listener(text);
 }
 
 void GameWrapper::onUncaughtError(const std::exception_ptr& error) {

@@ -6,6 +6,7 @@
 // meant for games are registered there. Owned by the app controller for the whole run; loop thread
 // only. A command's handling, a shutdown included, may run inside the game's own call.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ public:
   static std::string gameURL();
   static void setGameURL(std::string path);
   static void resetGameURL();
+  // Hears every game module that could not be loaded, after the host has logged it; the program
+  // uses it for its exit status. Null stops listening.
+  static void onAnyLoadFailure(std::function<void(const std::string&)> listener);
 
   // The centring rule on its own; alignTop puts the module's bottom edge on the screen's.
   static GamePlacement placeGame(double stageWidth, double stageHeight, double width, double height, bool alignTop);

@@ -1,8 +1,7 @@
-// The program in a real window: lumvar runs on a virtual X server with the game module, its window
-// ("Lumvar") is dumped while it runs (xwd, the X server's own window dump, so the program needs no
-// test-only path), and the last dump that shows a drawn picture is kept as window.png in the build
-// tree. Without a window manager the desktop console's window opens over the app's, so it is moved
-// aside first.
+// The program in a real window: lumvar runs on a virtual X server (no window manager) with the game
+// module, its window ("Lumvar") is dumped while it runs (xwd, the X server's own window dump, so the
+// program needs no test-only path), and where the app's and the console's windows stand is read
+// from the X server. The last dump that shows a drawn picture is kept as a PNG in the build tree.
 // Skipped where the virtual X server or the dump tool is not installed.
 #include <gtest/gtest.h>
 
@@ -110,76 +109,167 @@ int shiftOf(std::uint32_t mask) {
   return seen.size();
 }
 
-TEST(WindowedRun, theGameIsShownInTheProgramsWindowAndItsPictureIsSaved) {
-#ifndef LUMVAR_MOVE_WINDOW
-  GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
-#else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool found = false;
+};
 
-  const fs::path work = fs::temp_directory_path() / ("lumvar-window-" + std::to_string(::getpid()));
+// The last "X Y W H" line of a file the window tool appended to.
+Geometry lastGeometry(const fs::path& path) {
+  std::ifstream in(path);
+  Geometry g;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    Geometry read;
+    if (fields >> read.x >> read.y >> read.width >> read.height) g = read, g.found = true;
+  }
+  return g;
+}
+
+struct WindowedRun {
+  int status = -1;
+  std::string log;
+  XwdImage shown;  // the last dump that showed a drawn picture
+  std::size_t dumps = 0;
+  Geometry app, console;
+  std::string icon;  // "WIDTH HEIGHT" of the window's icon, empty without one
+};
+
+// Runs the program on a virtual screen, its window dumped and both windows measured every half second
+// while it runs. With a point to click, the window is clicked there every second from the game's
+// arrival until the game reports its main menu, as a player presses the splash's Play button. The
+// run's stores go to a scratch folder, not the user's data folder.
+WindowedRun runInWindow(const std::string& screen, const std::vector<std::string>& arguments, const fs::path& work,
+                        const std::string& clickUntilMenu = "") {
   fs::remove_all(work);
   fs::create_directories(work / "xdg");
-  // The run's stores go to the scratch folder, not the user's data folder.
   ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
-
-  // The packaged settings without the splash, so the game is up at once, and without the debug text,
-  // whose field lies over the left of the game.
-  std::ifstream packaged(LUMVAR_PACKAGED_DESCRIPTOR, std::ios::binary);
-  std::string xml((std::istreambuf_iterator<char>(packaged)), std::istreambuf_iterator<char>());
-  const std::string debug = "<text lang=\"dbg\">true</text>";
-  const auto at = xml.find(debug);
-  ASSERT_NE(at, std::string::npos);
-  xml.replace(at, debug.size(), "<text lang=\"dbg\">false</text><text lang=\"spl\">false</text>");
-  std::ofstream(work / "application.xml", std::ios::binary) << xml;
-
-  // The console is moved aside as soon as it is mapped (the app's window is not drawn again where it
-  // uncovers), then the window is dumped every half second while the program runs; the exit status
-  // is the program's.
+  std::string args;
+  for (const auto& a : arguments) args += " " + quoted(a);
   const std::string script =
-      "\"$0\" --descriptor \"$1\" --game \"$2\" --frames 240 >\"$3/run.log\" 2>&1 & pid=$!; i=0; "
-      "while [ $i -lt 250 ] && kill -0 $pid 2>/dev/null && ! \"$4\" 'Lumvar console' 1024 0 2>/dev/null; do "
-      "i=$((i+1)); sleep 0.02; done; i=100; "
+      "\"$0\"" + args + " >\"$1/run.log\" 2>&1 & pid=$!; i=100; "
       "while kill -0 $pid 2>/dev/null; do i=$((i+1)); "
-      "xwd -name Lumvar -silent -out \"$3/shot-$i.xwd\" 2>/dev/null; sleep 0.5; done; wait $pid";
-  const std::string command = "timeout 120 xvfb-run -a -s " + quoted("-screen 0 1024x600x24") + " sh -c " +
-                              quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " +
-                              quoted((work / "application.xml").string()) + " " + quoted(LUMVAR_WINDOW_GAME) + " " +
-                              quoted(work.string()) + " " + quoted(LUMVAR_MOVE_WINDOW);
+      "\"$2\" geometry Lumvar >>\"$1/app.txt\" 2>/dev/null; "
+      "\"$2\" geometry 'Lumvar console' >>\"$1/console.txt\" 2>/dev/null; "
+      "\"$2\" icon Lumvar >\"$1/icon.txt\" 2>/dev/null; "
+      "if [ -n \"$3\" ] && [ $((i % 2)) -eq 0 ] && grep -q 'API created successfully.' \"$1/run.log\" && "
+      "! grep -q 'Game state is:main_menu' \"$1/run.log\"; then \"$2\" click Lumvar $3 2>/dev/null; fi; "
+      "xwd -name Lumvar -silent -out \"$1/shot-$i.xwd\" 2>/dev/null; sleep 0.5; done; wait $pid";
+  const std::string command = "timeout 180 xvfb-run -a -s " + quoted("-screen 0 " + screen + "x24") + " sh -c " +
+                              quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
+                              quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(clickUntilMenu);
+  WindowedRun run;
   const int status = std::system(command.c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream logFile(work / "run.log");
-  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-  ASSERT_TRUE(WIFEXITED(status)) << log;
-  ASSERT_EQ(WEXITSTATUS(status), 0) << log;
-
-  // The last dump taken while something was drawn: the game on display.
+  run.log.assign((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  run.app = lastGeometry(work / "app.txt");
+  run.console = lastGeometry(work / "console.txt");
+  std::ifstream iconFile(work / "icon.txt");
+  std::getline(iconFile, run.icon);
   std::vector<fs::path> shots;
   for (const auto& entry : fs::directory_iterator(work))
     if (entry.path().extension() == ".xwd") shots.push_back(entry.path());
   std::sort(shots.begin(), shots.end());
-  ASSERT_FALSE(shots.empty()) << "no screen dump was taken\n" << log;
-  XwdImage shown;
-  for (auto it = shots.rbegin(); it != shots.rend() && shown.rgb.empty(); ++it) {
+  run.dumps = shots.size();
+  for (auto it = shots.rbegin(); it != shots.rend() && run.shown.rgb.empty(); ++it) {
     XwdImage image = readXwd(*it);
-    ASSERT_TRUE(image.error.empty()) << it->string() << ": " << image.error;
-    if (distinctColours(image) > 16) shown = std::move(image);
+    if (image.error.empty() && distinctColours(image) > 16) run.shown = std::move(image);
   }
-  ASSERT_FALSE(shown.rgb.empty()) << "no dump showed a drawn picture, of " << shots.size();
-  EXPECT_EQ(shown.width, SCREEN_WIDTH);
-  EXPECT_EQ(shown.height, SCREEN_HEIGHT);
+  return run;
+}
 
+void savePicture(const XwdImage& shown, const std::string& name) {
   rt::BitmapData picture(shown.width, shown.height);
   for (int y = 0; y < shown.height; ++y)
     for (int x = 0; x < shown.width; ++x)
       picture.setPixel32(x, y, 0xFF000000u | shown.rgb[std::size_t(y) * shown.width + x]);
-  const std::string out = rt::testing::Harness::outputPath("window.png");
+  const std::string out = rt::testing::Harness::outputPath(name);
   ASSERT_TRUE(picture.savePng(out));
-  EXPECT_TRUE(fs::exists(out));
+}
+
+// Share of the pixels in a rectangle that are plain white, the debug panel's background.
+double whiteShare(const XwdImage& image, int width, int height) {
+  std::size_t white = 0, all = 0;
+  for (int y = 0; y < std::min(height, image.height); ++y)
+    for (int x = 0; x < std::min(width, image.width); ++x, ++all)
+      if (image.rgb[std::size_t(y) * image.width + x] == 0xFFFFFF) ++white;
+  return all ? double(white) / double(all) : 0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(WindowedRun, theGameIsShownInTheProgramsWindowAndItsPictureIsSaved) {
+#ifndef LUMVAR_WINDOW_TOOL
+  GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  const fs::path work = fs::temp_directory_path() / ("lumvar-window-" + std::to_string(::getpid()));
+
+  // The packaged settings without the splash, so the game is up at once. On a screen no wider than
+  // the app's window the console goes past its right edge rather than over the game.
+  std::string xml = readFile(LUMVAR_PACKAGED_DESCRIPTOR);
+  const auto close = xml.find("</description>");
+  ASSERT_NE(close, std::string::npos);
+  xml.insert(close, "<text lang=\"spl\">false</text>");
+  fs::create_directories(work);
+  const fs::path descriptor = fs::temp_directory_path() / ("lumvar-window-" + std::to_string(::getpid()) + ".xml");
+  std::ofstream(descriptor, std::ios::binary) << xml;
+
+  const WindowedRun run = runInWindow("1024x600", {"--descriptor", descriptor.string(), "--game",
+                                                   LUMVAR_WINDOW_GAME, "--frames", "240"}, work);
+  fs::remove(descriptor);
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_GT(run.dumps, 0u) << "no screen dump was taken\n" << run.log;
+  ASSERT_FALSE(run.shown.rgb.empty()) << "no dump showed a drawn picture, of " << run.dumps;
+  EXPECT_EQ(run.shown.width, SCREEN_WIDTH);
+  EXPECT_EQ(run.shown.height, SCREEN_HEIGHT);
+  savePicture(run.shown, "window.png");
   fs::remove_all(work);
 #endif
 }
 
-#ifdef LUMVAR_MOVE_WINDOW
+// A player's first start: the settings exactly as packaged, the splash, then the game's main menu in
+// the window with nothing over it, and the console beside the window.
+TEST(WindowedRun, thePackagedSettingsShowTheMainMenuAfterTheSplashWithTheConsoleBeside) {
+#ifndef LUMVAR_WINDOW_TOOL
+  GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  const fs::path work = fs::temp_directory_path() / ("lumvar-first-" + std::to_string(::getpid()));
+  // The shell's splash (3 s), the game's sponsor splash with its Play button, then the main menu;
+  // 15 seconds at 60 frames a second.
+  const WindowedRun run = runInWindow("1680x1050", {"--frames", "900"}, work, "512 380");
+  ASSERT_EQ(run.status, 0) << run.log;
+  ASSERT_FALSE(run.shown.rgb.empty()) << "no dump showed a drawn picture, of " << run.dumps << "\n" << run.log;
+  savePicture(run.shown, "first-minute.png");
+  EXPECT_NE(run.log.find("API created successfully."), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("Game state is:main_menu"), std::string::npos) << "no main menu\n" << run.log;
+
+  // The window carries the game's icon.
+  EXPECT_EQ(run.icon, "64 64");
+
+  // No debug panel: its white 600 x 600 field would cover the left of the game.
+  EXPECT_LT(whiteShare(run.shown, 600, 600), 0.2);
+
+  // The console stands beside the app's window, not over it.
+  ASSERT_TRUE(run.app.found && run.console.found) << run.log;
+  EXPECT_EQ(run.console.width, 600);
+  const bool overlap = run.app.x < run.console.x + run.console.width && run.console.x < run.app.x + run.app.width &&
+                       run.app.y < run.console.y + run.console.height && run.console.y < run.app.y + run.app.height;
+  EXPECT_FALSE(overlap) << "app at " << run.app.x << "," << run.app.y << " console at " << run.console.x << ","
+                        << run.console.y;
+  fs::remove_all(work);
+#endif
+}
+
+#ifdef LUMVAR_WINDOW_TOOL
 // A scratch folder for one windowed run, holding its stores (not the user's) and its descriptor: the
 // packaged one with the settings given replaced.
 class WindowedRunFolder {
@@ -213,52 +303,51 @@ private:
 #endif
 
 TEST(WindowedRun, aWindowSizeLargerThanTheScreenIsCutToItAndTheRunEndsNormally) {
-#ifndef LUMVAR_MOVE_WINDOW
+#ifndef LUMVAR_WINDOW_TOOL
   GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
 #else
-  if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (packages xvfb, xauth)";
-  WindowedRunFolder run("huge-window", {{"<text lang=\"wid\">1024</text>", "<text lang=\"wid\">100000</text>"},
-                                        {"<text lang=\"hei\">600</text>", "<text lang=\"hei\">100000</text>"}});
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  WindowedRunFolder folder("huge-window", {{"<text lang=\"wid\">1024</text>", "<text lang=\"wid\">100000</text>"},
+                                           {"<text lang=\"hei\">600</text>", "<text lang=\"hei\">100000</text>"}});
   // Before the cut, X refused the window's picture and ended the process, whose static destructors
-  // then hung: the timeout ends such a run.
-  const std::string command = "timeout -s KILL 120 xvfb-run -a -s " + quoted("-screen 0 1024x600x24") + " " +
-                              quoted(LUMVAR_PROGRAM) + " --descriptor " + quoted(run.descriptor()) + " --game " +
-                              quoted(LUMVAR_WINDOW_GAME) + " --frames 120 >" +
-                              quoted((run.path() / "run.log").string()) + " 2>&1";
-  const int status = std::system(command.c_str());
-  const std::string log = run.log();
-  ASSERT_TRUE(WIFEXITED(status)) << log;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-  EXPECT_NE(log.find("window size 100000x100000 does not fit the screen; using 1024x600"), std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+  // then hung until the time limit.
+  const WindowedRun run = runInWindow(
+      "1024x600", {"--descriptor", folder.descriptor(), "--game", LUMVAR_WINDOW_GAME, "--frames", "120"},
+      folder.path() / "run");
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("window size 100000x100000 does not fit the screen; using 1024x600"), std::string::npos)
+      << run.log;
+  EXPECT_EQ(run.log.find("X Error"), std::string::npos) << run.log;
+  ASSERT_TRUE(run.app.found) << run.log;
+  EXPECT_LE(run.app.width, SCREEN_WIDTH);
+  EXPECT_LE(run.app.height, SCREEN_HEIGHT);
 #endif
 }
 
 TEST(WindowedRun, whenTheWindowSystemGoesAwayTheRunEndsWithAClearMessageInsteadOfHanging) {
-#ifndef LUMVAR_MOVE_WINDOW
+#ifndef LUMVAR_WINDOW_TOOL
   GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
 #else
-  if (!onPath("Xvfb") || !onPath("xwd")) GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
-  // With the debug console: its second window was the one whose teardown hung.
+  if (!onPath("xvfb-run") || !onPath("xwd") || !onPath("pgrep"))
+    GTEST_SKIP() << "xvfb-run, xwd or pgrep is not installed (packages xvfb, xauth, x11-apps, procps)";
+  // With the console: its second window was the one whose teardown hung.
   WindowedRunFolder run("display-gone", {});
-  // The X server is ended once the app's window is up; the exit status is the program's, 99 when it
-  // had to be killed after 20 seconds.
+  // The X server (started by xvfb-run, the script's parent) is ended once the app's window is up; the
+  // exit status is the program's, 99 when it had to be killed after 20 seconds.
   const std::string script =
-      "Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>\"$0/display\" 2>/dev/null & xpid=$!; i=0; "
-      "while [ $i -lt 200 ] && [ ! -s \"$0/display\" ]; do i=$((i+1)); sleep 0.05; done; "
-      "export DISPLAY=:$(cat \"$0/display\"); "
       "\"$1\" --descriptor \"$2\" --game \"$3\" >\"$0/run.log\" 2>&1 & pid=$!; i=0; "
       "while [ $i -lt 400 ] && ! xwd -name Lumvar -silent -out /dev/null 2>/dev/null; do i=$((i+1)); sleep 0.05; done; "
-      "sleep 1; kill $xpid; i=0; "
+      "sleep 1; xpid=$(pgrep -P $PPID -x Xvfb); [ -n \"$xpid\" ] || { kill -9 $pid; exit 98; }; kill $xpid; i=0; "
       "while [ $i -lt 200 ] && kill -0 $pid 2>/dev/null; do i=$((i+1)); sleep 0.1; done; "
       "if kill -0 $pid 2>/dev/null; then kill -9 $pid; wait $pid; exit 99; fi; wait $pid";
-  const std::string command = "sh -c " + quoted(script) + " " + quoted(run.path().string()) + " " +
-                              quoted(LUMVAR_PROGRAM) + " " + quoted(run.descriptor()) + " " +
-                              quoted(LUMVAR_WINDOW_GAME);
+  const std::string command = "timeout -s KILL 120 xvfb-run -a -s " + quoted("-screen 0 1024x600x24") + " sh -c " +
+                              quoted(script) + " " + quoted(run.path().string()) + " " + quoted(LUMVAR_PROGRAM) + " " +
+                              quoted(run.descriptor()) + " " + quoted(LUMVAR_WINDOW_GAME);
   const int status = std::system(command.c_str());
   const std::string log = run.log();
   ASSERT_TRUE(WIFEXITED(status)) << log;
+  ASSERT_NE(WEXITSTATUS(status), 98) << "the X server was not found\n" << log;
   EXPECT_NE(WEXITSTATUS(status), 99) << "the run hung after its display went away\n" << log;
   EXPECT_NE(WEXITSTATUS(status), 0) << log;
   EXPECT_NE(log.find("lumvar: the run was ended from inside a library"), std::string::npos) << log;

@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
+
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
+#include "rt/sdl/Window.h"
 
 namespace shell {
 
@@ -13,7 +16,49 @@ namespace {
 constexpr const char* LOG_TAG = "ConsoleWindow";
 // Marks the focus events this window sends on to the app's window, so its filter lets them pass.
 constexpr Sint32 SYNTHETIC_MARK = 0x4C554D56;
+// Room between the two windows, enough for a window manager's frame.
+constexpr int WINDOW_GAP = 16;
+
+// Moves the app's window aside where needed and returns where the console goes; without the app's
+// window (or a display to measure) the window system chooses.
+SDL_Point placeBesideApp(int width, int height) {
+  SDL_Point undefined{int(SDL_WINDOWPOS_UNDEFINED), int(SDL_WINDOWPOS_UNDEFINED)};
+  rt::Runtime* runtime = rt::Runtime::currentOrNull();
+  SDL_Window* app = runtime && runtime->window() ? SDL_GetWindowFromID(runtime->window()->windowId()) : nullptr;
+  if (!app) return undefined;
+  ConsoleWindow::Box appBox;
+  SDL_GetWindowPosition(app, &appBox.x, &appBox.y);
+  SDL_GetWindowSize(app, &appBox.width, &appBox.height);
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(app);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return undefined;
+  const auto placement =
+      ConsoleWindow::placeBeside(appBox, width, height, {usable.x, usable.y, usable.w, usable.h});
+  if (placement.appX != appBox.x || placement.appY != appBox.y)
+    SDL_SetWindowPosition(app, placement.appX, placement.appY);
+  return {placement.consoleX, placement.consoleY};
+}
+
 }  // namespace
+
+ConsoleWindow::Placement ConsoleWindow::placeBeside(const Box& app, int consoleWidth, int consoleHeight,
+                                                    const Box& area) {
+  Placement placement{app.x, app.y, 0, app.y};
+  const int right = area.x + area.width;
+  if (app.x + app.width + WINDOW_GAP + consoleWidth <= right) {
+    placement.consoleX = app.x + app.width + WINDOW_GAP;
+  } else if (app.x - WINDOW_GAP - consoleWidth >= area.x) {
+    placement.consoleX = app.x - WINDOW_GAP - consoleWidth;
+  } else {
+    const int both = app.width + WINDOW_GAP + consoleWidth;
+    placement.appX = both <= area.width ? area.x + (area.width - both) / 2 : area.x;
+    placement.consoleX = placement.appX + app.width + WINDOW_GAP;
+  }
+  // The console's top on the app's, as far as the area lets it be seen.
+  const int lowest = area.y + std::max(0, area.height - consoleHeight);
+  placement.consoleY = std::clamp(app.y, area.y, std::max(area.y, lowest));
+  return placement;
+}
 
 struct ConsoleWindow::Impl {
   SDL_Window* window = nullptr;
@@ -141,8 +186,8 @@ std::unique_ptr<ConsoleWindow> ConsoleWindow::open(const std::string& title, int
   impl->width = width;
   impl->height = height;
   impl->onClick = std::move(onClick);
-  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                  SDL_WINDOW_UTILITY);
+  const SDL_Point at = placeBesideApp(width, height);
+  impl->window = SDL_CreateWindow(title.c_str(), at.x, at.y, width, height, SDL_WINDOW_UTILITY);
   if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   if (impl->renderer)
     impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,

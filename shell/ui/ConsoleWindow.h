@@ -18,6 +18,18 @@ class ConsoleWindow {
 public:
   using ClickHandler = std::function<void(double x, double y)>;
 
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  struct Placement {
+    int appX = 0, appY = 0;
+    int consoleX = 0, consoleY = 0;
+  };
+  // Where the console goes beside the app's window on a screen area, and where the app's window goes
+  // with it: to its right, else to its left, else the two side by side centred on the area (the app's
+  // window at the area's left edge when both are wider than the area). The two never overlap.
+  static Placement placeBeside(const Box& app, int consoleWidth, int consoleHeight, const Box& area);
+
   // Null when this runtime has no window of its own (headless) or the window cannot be opened.
   static std::unique_ptr<ConsoleWindow> open(const std::string& title, int width, int height, ClickHandler onClick);
   ~ConsoleWindow();

@@ -100,8 +100,10 @@ void Level::Hide() {
   phase_ = Phase::Hiding;
   showed_ = false;
   completeRaised_ = false;
-  // Nothing placed or picked up changes from here on.
+  // Nothing placed or picked up changes from here on: an element picked up now would stay on the
+  // cursor over the screens that follow, until some later level is built.
   grid_->setMouseChildren(false);
+  menu_->setMouseChildren(false);
   if (tutorial_) tutorial_->fadeOut();
   if (!wasReady) {
     // Still dropping in or appearing: the sequence has nothing to wait for, so the level leaves at

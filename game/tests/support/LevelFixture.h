@@ -61,9 +61,14 @@ inline rt::RuntimeOptions quietOptions(bool render = false) {
   return options;
 }
 
+// Where the level is hosted: alone on a stage of the design size, or on the game's 1024 by 600 screen
+// inside a container stretched 1.6 by 1.25, as the game screen hosts it.
+enum class Host { DesignSpace, GameScreen };
+
 class LevelRun {
 public:
-  explicit LevelRun(bool render = false) : harness(640, 480, quietOptions(render)) {
+  explicit LevelRun(bool render = false, Host host = Host::DesignSpace)
+      : harness(host == Host::GameScreen ? 1024 : 640, host == Host::GameScreen ? 600 : 480, quietOptions(render)) {
     harness.stage().setFrameRate(60);
     Constants::reset();
     save = std::make_unique<SaveSystem>();
@@ -72,7 +77,15 @@ public:
       auto it = levels.find(n);
       return it != levels.end() ? it->second : oneStepLevel(n);
     });
-    harness.stage().addChild(logic);
+    if (host == Host::GameScreen) {
+      screen = rt::make<rt::Container>();
+      screen->setScaleX(1.6);
+      screen->setScaleY(1.25);
+      screen->addChild(logic);
+      harness.stage().addChild(screen);
+    } else {
+      harness.stage().addChild(logic);
+    }
     harness.stage().addChild(Cursor::getCursor());
   }
   ~LevelRun() {
@@ -108,6 +121,7 @@ public:
   std::map<int, LevelDescription> levels;
   std::unique_ptr<SaveSystem> save;
   std::shared_ptr<GameLogic> logic;
+  std::shared_ptr<rt::Container> screen;  // the stretched host, for Host::GameScreen
   int reads = 0;
 
 private:

@@ -4,9 +4,11 @@
 #include <cairo.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
+#include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
 #include "rt/display/TextField.h"
 
@@ -33,6 +35,14 @@ std::uint32_t keyCodeOf(SDL_Keycode k) {
   }
 }
 
+// SDL falls back to drivers that draw into memory when no window system answers (a DISPLAY naming
+// a server that is not there); a window on them is never seen by anybody.
+bool showsOnScreen(const char* driver) {
+  if (!driver) return false;
+  const std::string name = driver;
+  return name != "offscreen" && name != "dummy";
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -50,15 +60,21 @@ bool Window::displayAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return showsOnScreen(SDL_GetCurrentVideoDriver());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool onScreen = showsOnScreen(SDL_GetCurrentVideoDriver());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  return onScreen;
 }
 
 Window::Window(Stage& stage, const std::string& title, int width, int height) : impl_(std::make_unique<Impl>()), stage_(stage) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw Error(std::string("cannot open a window: ") + SDL_GetError());
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !showsOnScreen(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw Error(std::string("cannot open a window: no window system answers (video driver ") +
+                (driver ? driver : "none") + ")");
+  }
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl_->window) throw Error(std::string("cannot open a window: ") + SDL_GetError());
@@ -82,6 +98,22 @@ Window::~Window() {
 void Window::setSize(int width, int height) {
   SDL_SetWindowSize(impl_->window, width, height);
   stage_.setViewportSize(width, height);
+}
+
+std::uint32_t Window::windowId() const { return SDL_GetWindowID(impl_->window); }
+
+void Window::setIcon(const BitmapData& picture) {
+  const int w = picture.width(), h = picture.height();
+  if (w <= 0 || h <= 0) return;
+  // getPixel32 gives straight (not premultiplied) ARGB, which is what SDL wants.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch);
+    for (int x = 0; x < w; ++x) row[x] = picture.getPixel32(x, y);
+  }
+  SDL_SetWindowIcon(impl_->window, icon);
+  SDL_FreeSurface(icon);
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }

@@ -1,5 +1,6 @@
 #include "Engine/Levels/ObjectsMenu/objectBtn.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Engine/Levels/CellsMap/CellProperties/ArrowCellProperties.h"
@@ -16,6 +17,9 @@ namespace game {
 namespace {
 
 constexpr double ICON_WIDTH = 75;
+// Where an icon's middle sits above the button's centre, and the highest its top may reach.
+constexpr double ICON_LIFT = -9;
+constexpr double ICON_TOP = -objectBtn::SIZE / 2 + 1;
 
 // The arrow and belt art is drawn for direction 0; the others are mirrors of it.
 void mirrorByDirection(rt::DisplayObject& icon, int direction) {
@@ -41,10 +45,12 @@ objectBtn::objectBtn(std::shared_ptr<CellPropertie> propertieTemplate, int count
   icon_ = template_ ? makeIcon(*template_) : makeIcon(WallPropertie(0));
   addChild(icon_);
   // The element art has its registration point on the tile face, not at its middle: centre what is
-  // drawn in the upper part of the face, above the count.
+  // drawn in the upper part of the face, above the count, but never higher than the face's top edge,
+  // which in the menu's row is the top edge of the design space.
   const rt::Rect drawn = icon_->getBounds(this);
+  const double centreY = std::max(ICON_LIFT, ICON_TOP + drawn.height / 2);
   icon_->setX(icon_->x() - (drawn.x + drawn.width / 2));
-  icon_->setY(icon_->y() - (drawn.y + drawn.height / 2) - 9);
+  icon_->setY(icon_->y() - (drawn.y + drawn.height / 2) + centreY);
   label_ = rt::make<rt::TextField>();
   label_->setName("label");
   label_->setSelectable(false);

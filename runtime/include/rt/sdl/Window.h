@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window: shows each rendered frame (streaming texture), turns SDL input, focus and
 // minimise events into stage input, sets the cursor. Owned by the Runtime; lives on the loop thread.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "rt/loop/Loop.h"
 
 namespace rt {
+class BitmapData;
 class Stage;
 }
 
@@ -26,7 +28,12 @@ public:
   // The most the window can take where it is: its display's usable bounds (the screen less panels);
   // nothing when SDL cannot tell.
   std::optional<std::pair<int, int>> usableSize() const;
-  // True when a window system is reachable (DISPLAY or WAYLAND_DISPLAY and SDL can start video).
+  // The picture the window system shows for the window (title bar, task switcher).
+  void setIcon(const BitmapData& picture);
+  // SDL's id of the window, for program parts that open windows of their own beside it.
+  std::uint32_t windowId() const;
+  // True when a window system is reachable: DISPLAY or WAYLAND_DISPLAY is set and SDL starts video on
+  // it, not on a driver that only draws into memory.
   static bool displayAvailable();
 
   // Implements LoopSource.

@@ -1,6 +1,7 @@
 #include "SdlSound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -262,7 +263,40 @@ void SdlSound::poll() {
 
 // --- opening the device
 
+namespace {
+
+// ALSA's library writes every step of a failed device search to stderr (a dozen lines when a machine
+// has no sound card). While the device is opened those lines are held back; the outcome is logged
+// once below. The library is the one SDL opens itself; when it is not installed there is nothing to
+// quiet.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
+public:
+  QuietAlsa() {
+    library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (library_) set_ = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+    if (set_) set_(quietAlsaError);
+  }
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);
+    if (library_) dlclose(library_);
+  }
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+  void* library_ = nullptr;
+  SetAlsaErrorHandler set_ = nullptr;
+};
+
+}  // namespace
+
 std::unique_ptr<Sound> createSdlSound() {
+  QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logWarning(TAG, std::string("no audio device (") + SDL_GetError() + "); sound is silent");
     return createNullSound();

@@ -1,0 +1,93 @@
+// A test tool for the windowed run, on the X server of DISPLAY, for the mapped top-level window of
+// the given name:
+//   x_window_tool geometry NAME      prints "X Y WIDTH HEIGHT" in root coordinates
+//   x_window_tool click NAME X Y     sends a left click at (X, Y) inside the window
+//   x_window_tool icon NAME          prints "WIDTH HEIGHT" of the window's icon (_NET_WM_ICON)
+// Exits 0 when done, 1 when no such window is mapped yet, 2 on a usage or display error.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Window findWindow(Display* display, const char* wanted) {
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, children[i], &name) && name && std::strcmp(name, wanted) == 0 &&
+        XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+      found = children[i];
+    if (name) XFree(name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+void sendButton(Display* display, Window window, int type, int x, int y) {
+  XEvent event{};
+  event.xbutton.type = type;
+  event.xbutton.display = display;
+  event.xbutton.window = window;
+  event.xbutton.root = DefaultRootWindow(display);
+  event.xbutton.x = x;
+  event.xbutton.y = y;
+  event.xbutton.button = Button1;
+  event.xbutton.same_screen = True;
+  event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+  XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string verb = argc > 1 ? argv[1] : "";
+  if (!(((verb == "geometry" || verb == "icon") && argc == 3) || (verb == "click" && argc == 5))) {
+    std::fprintf(stderr, "usage: x_window_tool geometry|icon NAME | x_window_tool click NAME X Y\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "x_window_tool: cannot open the display\n");
+    return 2;
+  }
+  const Window window = findWindow(display, argv[2]);
+  int result = window ? 0 : 1;
+  if (window && verb == "geometry") {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    std::printf("%d %d %d %d\n", x, y, attributes.width, attributes.height);
+  } else if (window && verb == "icon") {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display, window, icon, 0, 2, False, AnyPropertyType, &type, &format, &items, &left,
+                           &data) == Success && data && items == 2 && format == 32) {
+      const auto* sizes = reinterpret_cast<const unsigned long*>(data);
+      std::printf("%lu %lu\n", sizes[0], sizes[1]);
+    } else {
+      result = 1;
+    }
+    if (data) XFree(data);
+  } else if (window) {
+    const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+    XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    sendButton(display, window, ButtonPress, x, y);
+    sendButton(display, window, ButtonRelease, x, y);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  return result;
+}
