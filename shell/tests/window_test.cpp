@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +46,14 @@ constexpr int SCREEN_HEIGHT = 600;
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+// xvfb-run with a free display of its own on a screen of that size. Its search for a free display
+// starts at 99 unless told otherwise, so runs at the same time (of other build trees too) would race
+// for the same one; each test process starts its search elsewhere.
+[[maybe_unused]] std::string xvfbRun(const std::string& screen) {
+  return "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 20000) + " -s " +
+         quoted("-screen 0 " + screen + "x24");
 }
 
 // An X window dump (ZPixmap, 24 or 32 bits a pixel, true colour) decoded into pixels.
@@ -152,11 +161,11 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
       "while kill -0 $pid 2>/dev/null; do i=$((i+1)); "
       "\"$2\" geometry Lumvar >>\"$1/app.txt\" 2>/dev/null; "
       "\"$2\" geometry 'Lumvar console' >>\"$1/console.txt\" 2>/dev/null; "
-      "\"$2\" icon Lumvar >\"$1/icon.txt\" 2>/dev/null; "
+      "\"$2\" icon Lumvar >\"$1/icon.new\" 2>/dev/null && mv \"$1/icon.new\" \"$1/icon.txt\"; "
       "if [ -n \"$3\" ] && [ $((i % 2)) -eq 0 ] && grep -q 'API created successfully.' \"$1/run.log\" && "
       "! grep -q 'Game state is:main_menu' \"$1/run.log\"; then \"$2\" click Lumvar $3 2>/dev/null; fi; "
       "xwd -name Lumvar -silent -out \"$1/shot-$i.xwd\" 2>/dev/null; sleep 0.5; done; wait $pid";
-  const std::string command = "timeout 180 xvfb-run -a -s " + quoted("-screen 0 " + screen + "x24") + " sh -c " +
+  const std::string command = "timeout 180 " + xvfbRun(screen) + " sh -c " +
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
                               quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(clickUntilMenu);
   WindowedRun run;
@@ -341,7 +350,7 @@ TEST(WindowedRun, whenTheWindowSystemGoesAwayTheRunEndsWithAClearMessageInsteadO
       "sleep 1; xpid=$(pgrep -P $PPID -x Xvfb); [ -n \"$xpid\" ] || { kill -9 $pid; exit 98; }; kill $xpid; i=0; "
       "while [ $i -lt 200 ] && kill -0 $pid 2>/dev/null; do i=$((i+1)); sleep 0.1; done; "
       "if kill -0 $pid 2>/dev/null; then kill -9 $pid; wait $pid; exit 99; fi; wait $pid";
-  const std::string command = "timeout -s KILL 120 xvfb-run -a -s " + quoted("-screen 0 1024x600x24") + " sh -c " +
+  const std::string command = "timeout -s KILL 120 " + xvfbRun("1024x600") + " sh -c " +
                               quoted(script) + " " + quoted(run.path().string()) + " " + quoted(LUMVAR_PROGRAM) + " " +
                               quoted(run.descriptor()) + " " + quoted(LUMVAR_WINDOW_GAME);
   const int status = std::system(command.c_str());
