@@ -12,12 +12,19 @@
 #include <string>
 #include <utility>
 
+#include "apis/DeviceSharedObject.h"
+#include "apis/QVGameDataAPI.h"
+#include "bridges/appebee/AppebeeExtension.h"
+#include "bridges/referral/ReferralExtension.h"
+#include "bridges/xido/XIDO.h"
 #include "core/AppFiles.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
 #include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/QVGameWrapper.h"
+#include "qvgamewrapper/adservices/AdAdapterFactory.h"
+#include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
@@ -141,6 +148,8 @@ struct ShellTeardown {
     if (wrapper) runtime.stage().removeChild(wrapper);
     wrapper.reset();
     shell::QVGameWrapper::resetStatics();
+    // The adapters hold display objects and native listeners of this runtime.
+    shell::IntersitialAdManager::reset();
     shell::ShellServices::reset();
     shell::GameWrapper::resetGameURL();
     shell::GameWrapper::onAnyLoadFailure(nullptr);
@@ -185,6 +194,13 @@ int run(const Options& options) {
   shell::ShellServices services;
   services.device = std::make_shared<shell::DesktopDevice>();
   services.controllers = std::make_shared<shell::ControllerFactory>();
+  services.gameData = std::make_shared<shell::QVGameDataAPI>();
+  services.deviceStore = std::make_shared<shell::DeviceStoreService>();
+  services.xido = std::make_shared<shell::XIDO>();
+  services.referral = std::make_shared<shell::ReferralExtension>();
+  services.interstitials = std::make_shared<shell::IntersitialAdService>();
+  services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
+  services.appebee = std::make_shared<shell::AppebeeExtension>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows

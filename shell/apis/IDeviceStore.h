@@ -25,6 +25,10 @@ public:
   virtual void dump() = 0;
   // Writes locally and posts to the server.
   virtual void flush() = 0;
+  // Posts one event to the server (the house ad's path); a store without a server drops it.
+  virtual void transmitEvent(const std::string& event, nlohmann::json data) {}
+  // True once the store has gone offline; it stays so for the run.
+  virtual bool offline() const { return false; }
 };
 
 class IDeviceStoreService {
@@ -33,6 +37,8 @@ public:
   // Builds the store for the device and starts its fetch; null when there is none.
   virtual std::shared_ptr<IDeviceStore> prefetch(const std::string& xido, const std::string& packageName,
                                                  const std::optional<std::string>& context) = 0;
+  // The store the last prefetch made; null before it, or when there is none.
+  virtual std::shared_ptr<IDeviceStore> instance() const { return nullptr; }
 };
 
 class NullDeviceStoreService : public IDeviceStoreService {

@@ -29,12 +29,14 @@ public:
 
   // The parsed reply, or {"error": text} for a failed transfer.
   using Reply = std::function<void(const nlohmann::json& reply)>;
-  // The games' forms, with replies; until the client answers them, the stat is sent without.
+  // The forms with replies, which the games use; by default the replies are dropped.
   virtual void logStat(int stat, const std::string& data, Reply onSuccess, Reply onError) { logStat(stat, data); }
   virtual void subscribe(const std::string& email, const std::string& name, Reply onSuccess, Reply onError) {}
   // Hub bookkeeping: stat 31 when a game is ready, stat 32 with its play time when it quits.
   virtual void comboGameLoaded(const std::string& gameId) {}
   virtual void unloadComboGame() {}
+  // A hub game has shut down, however it ended: later stats go under the main game id again.
+  virtual void restoreMainGameId() {}
 };
 
 class NullGameDataAPI : public IGameDataAPI {

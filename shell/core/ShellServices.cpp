@@ -41,6 +41,7 @@ void ShellServices::fillWithNulls() {
   fill<ICoinsAPI, NullCoinsAPI>(coins);
   fill<IAmazonInsights, NullAmazonInsights>(insights);
   fill<IFileStorage, NullFileStorage>(fileStorage);
+  fill<IRandomSource, SystemRandomSource>(random);
 }
 
 ShellServices& ShellServices::current() { return installed(); }

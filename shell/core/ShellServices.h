@@ -16,6 +16,7 @@
 #include "bridges/xido/IXido.h"
 #include "core/Device.h"
 #include "core/OutsideSdks.h"
+#include "core/RandomSource.h"
 #include "qvgamewrapper/IAppController.h"
 #include "qvgamewrapper/ICrossPromotion.h"
 #include "qvgamewrapper/IInGameAd.h"
@@ -49,6 +50,8 @@ struct ShellServices {
   std::shared_ptr<ICoinsAPI> coins;
   std::shared_ptr<IAmazonInsights> insights;
   std::shared_ptr<IFileStorage> fileStorage;
+  // The scheduler's picks and shuffles; the system source unless a test scripts one.
+  std::shared_ptr<IRandomSource> random;
 
   // Every empty slot gets its null implementation.
   void fillWithNulls();

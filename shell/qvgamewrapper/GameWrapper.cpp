@@ -534,6 +534,8 @@ void GameWrapper::shutdownGame() {
   gameLoader_.reset();
   apiProxy.reset();
   gameURL_.reset();
+  // However the hub game ended, the stats that follow are the hub's own.
+  if (hubMode()) ShellServices::current().gameData->restoreMainGameId();
 }
 
 }  // namespace shell

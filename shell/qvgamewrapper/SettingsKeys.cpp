@@ -34,7 +34,11 @@ constexpr std::array KEYS = std::to_array<SettingKey>({
     // Server base addresses and the built-in secret of the hub launcher.
     {"mgb", K::Text, NONE, false, "the maker's more-games host"},
     {"afb", K::Text, NONE, false, "the maker's advert feed host"},
+    {"sdb", K::Text, NONE, false, "the maker's statistics and data host"},
+    {"qab", K::Text, NONE, false, "the partner's full-screen advert host"},
     {"rmg", K::Text, NONE, false, "the maker's more-games page for rewards games"},
+    {"dsb", K::Text, NONE, false, "the maker's device-store server"},
+    {"arb", K::Text, NONE, false, "the Appebee referral service's host"},
     {"dvi", K::Text, NONE, true, "the device-id field is never revealed"},
     // Advertising.
     {"zap", K::Presence, NONE, false, "no adapter"},

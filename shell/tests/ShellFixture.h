@@ -16,6 +16,7 @@
 #include "core/DebugLog.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/GameConfig.h"
+#include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "rt/native/Registry.h"
 #include "rt/testing/FakeNative.h"
 #include "rt/testing/Harness.h"
@@ -66,6 +67,7 @@ public:
     if (wrapper) wrapper->removeFromParent();
     wrapper.reset();
     QVGameWrapper::resetStatics();
+    IntersitialAdManager::reset();
     ShellServices::reset();
     ALSettings::reset();
     GameConfig::reset();

@@ -3,6 +3,7 @@
 // levels by clicking the level's cells and element-menu buttons on the stage, then closes the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -12,8 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "AdBackendStub.h"
 #include "HostFixture.h"
+#include "bridges/applovin/ApplovinExtension.h"
+#include "qvgamewrapper/adservices/AdAdapterFactory.h"
+#include "qvgamewrapper/adservices/AdNetworkSdk.h"
+#include "qvgamewrapper/adservices/IntersitialAdManager.h"
+#include "rt/testing/FakeNative.h"
 #include "rt/display/Stage.h"
+#include "rt/net/Http.h"
 #include "rt/store/LocalStore.h"
 #include "rt/testing/Harness.h"
 #include "support/Solutions.h"
@@ -47,8 +55,11 @@ std::string descriptorCopy(HostFixture& fixture, const std::vector<std::pair<std
   for (const auto& [key, value] : replaced) {
     const std::string open = "<text lang=\"" + key + "\">";
     const auto at = xml.find(open);
-    EXPECT_NE(at, std::string::npos) << key;
-    if (at == std::string::npos) continue;
+    // A setting the packaged descriptor lacks joins its description.
+    if (at == std::string::npos) {
+      xml.insert(xml.find("</description>"), open + value + "</text>\n");
+      continue;
+    }
     const auto end = xml.find("</text>", at);
     xml.replace(at + open.size(), end - at - open.size(), value);
   }
@@ -270,6 +281,75 @@ TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
   const long peak = peakResidentKiB();
   std::cout << "[ metric ] end-to-end play-through peak resident memory: " << peak / 1024.0 << " MiB\n";
   RecordProperty("peakResidentKiB", static_cast<int>(peak));
+}
+
+// The first stage in a store build: the network list from the back end's stub names AppLovin, whose
+// network has no advert and so hands the request on to Heyzap; the game goes on after each advert.
+TEST(ShellEndToEnd, theFirstStageAsksForAnInterstitialAfterTheFifthLevelAndPlaysOn) {
+  HostFixture fixture(LUMVAR_E2E_GAME);
+  rt::testing::Harness& harness = fixture.harness;
+  shell::testing::AdBackendStub backend;
+  backend.setNetworkList(R"({"network": "applovin"})");
+  shell::ShellServices& services = shell::ShellServices::current();
+  services.interstitials = std::make_shared<shell::IntersitialAdService>();
+  services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
+  auto applovin = std::make_shared<rt::testing::FakeNative>(shell::ApplovinExtension::EXTENSION_ID);
+  applovin->answer("initialise", nullptr);
+  applovin->answerWith("showInterstitialAd", [&applovin](const rt::native::NativeValue&) {
+    applovin->emitStatus("status", "false");
+    return rt::native::NativeValue();
+  });
+  rt::testing::FakeNative::registerIn(fixture.registry(), applovin);
+  auto heyzap = std::make_shared<rt::testing::FakeNative>(std::string(shell::AdNetworkSdk::EXTENSION_PREFIX) + "heyzap");
+  for (const char* call : {"start", "fetchInterstitial", "showInterstitial"}) heyzap->answer(call, nullptr);
+  rt::testing::FakeNative::registerIn(fixture.registry(), heyzap);
+
+  AppController& app = startFromDescriptor(
+      fixture, descriptorCopy(fixture, {{"ctx", "googleplay"}, {"dbg", "logcat"}, {"sdb", backend.baseUrl()},
+                                        {"zap", ""}, {"lov", ""}}));
+  ASSERT_TRUE(harness.advanceUntil(
+      [&] { return app.gameWrapper->gameLoader() && app.gameWrapper->gameLoader()->visible(); }, 600));
+  ASSERT_TRUE(shell::testing::turnUntil(harness.loop(), [&] { return harness.runtime().http().inFlight() == 0; }));
+  ASSERT_EQ(backend.requestsTo(shell::testing::AdBackendStub::NETWORK_PATH).size(), 1u);
+  EXPECT_EQ(shell::IntersitialAdManager::getInstance().networkMode(), "applovin");
+  auto loader = app.gameWrapper->gameLoader();
+  ASSERT_GT(loader->numChildren(), 0u);
+  Player player(harness, loader->getChildAt(0));
+
+  ASSERT_TRUE(player.clickWhenReady("playButton", "", 4000)) << tree(harness.stage());
+  ASSERT_TRUE(player.clickWhenReady("playBtn", "menuScreen", 4000)) << tree(harness.stage());
+  const std::string request = "native QVGameWrapper: ShowAd Request. Ad Number:";
+  const rt::DisplayObject* previous = nullptr;
+  std::vector<int> advertLevels;
+  for (const auto& solution : game::solver::recordedSolutions()) {
+    if (solution.level > 7) break;
+    SCOPED_TRACE("level " + std::to_string(solution.level));
+    auto level = player.waitForLevel(previous);
+    ASSERT_TRUE(level) << "the game goes on";
+    if (solution.level == 7) break;
+    if (fixture.traceOf(request).size() > advertLevels.size()) advertLevels.push_back(solution.level);
+    for (const auto& placement : solution.placements) ASSERT_TRUE(player.place(*level, placement));
+    auto start = asContainer(level->getChildByName("StartPauseMenuMain"))->findByName("start_btn");
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(player.clickOnGame(*start));
+    previous = level.get();
+  }
+  // The fifth finished level asks once the sixth has appeared; nothing else asked before.
+  EXPECT_EQ(advertLevels, (std::vector<int>{6}));
+  EXPECT_EQ(fixture.traceOf(request), (std::vector<std::string>{request + "1"}));
+  EXPECT_TRUE(fixture.traced("native QVGameWrapper: IntersitialAdManager::receiveGameState : main_menu"));
+  EXPECT_TRUE(fixture.traced("native QVGameWrapper: IntersitialAdManager::receiveGameState : playing"));
+  // AppLovin was asked and failed; the backup passed over it to Heyzap.
+  auto count = [](const rt::testing::FakeNative& fake, const std::string& name) {
+    const auto names = fake.callNames();
+    return std::count(names.begin(), names.end(), name);
+  };
+  EXPECT_EQ(count(*applovin, "showInterstitialAd"), 1);
+  EXPECT_EQ(count(*heyzap, "showInterstitial"), 1);
+  EXPECT_TRUE(fixture.traced("native QVGameWrapper: AppLovin Ad Failed. Calling Backup"));
+  // Two adapters: the second added stands first in the pool, so the walk meets AppLovin first.
+  EXPECT_TRUE(fixture.traced("native QVGameWrapper: This the primary network.  Selecting another."));
+  EXPECT_TRUE(fixture.traced("native QVGameWrapper: selected:heyzap"));
 }
 
 #else

@@ -221,18 +221,23 @@ void StubServer::acceptLoop() {
       return;
     }
     openFds_.insert(fd);
-    connections_.emplace_back([this, fd] { serve(fd); });
+    const std::uint64_t connection = ++accepted_;
+    connections_.emplace_back([this, fd, connection] { serve(fd, connection); });
   }
 }
 
-void StubServer::serve(int fd) {
+void StubServer::serve(int fd, std::uint64_t connection) {
   StubRequest request;
+  request.connection = connection;
   if (readRequest(fd, request)) {
     Handler handler;
     std::uint64_t releasesSeen = 0;
     {
       std::lock_guard lock(mutex_);
-      requests_.push_back(request);
+      // A later connection's request may have been read first.
+      auto at = std::upper_bound(requests_.begin(), requests_.end(), connection,
+                                 [](std::uint64_t c, const StubRequest& r) { return c < r.connection; });
+      requests_.insert(at, request);
       releasesSeen = releases_;
       if (auto it = routes_.find(request.path); it != routes_.end()) handler = it->second;
     }

@@ -96,6 +96,8 @@ struct CurlTransport::Transfer {
     set(CURLOPT_PRIVATE, static_cast<void*>(this));
     set(CURLOPT_ERRORBUFFER, errorBuffer);
     set(CURLOPT_NOSIGNAL, 1L);
+    // Ending a transfer whose name lookup is still running must not wait for the name server.
+    set(CURLOPT_QUICK_EXIT, 1L);
     set(CURLOPT_URL, request.url.c_str());
     // Neither a caller nor a redirect can turn a request into a file read or another protocol.
     set(CURLOPT_PROTOCOLS_STR, "http,https");

@@ -1,7 +1,8 @@
 #pragma once
 // A loopback HTTP/1.1 server for integration tests: listens on 127.0.0.1 at an ephemeral port, records
-// every request exactly as it arrived (headers in arrival order) and answers each path with a scripted
-// reply or fault. Serves on its own threads, one connection per request; every public member is
+// every request exactly as it arrived (headers in arrival order; requests in the order their
+// connections were accepted, so requests sent one after the other are listed so however the serving
+// threads run) and answers each path with a scripted reply or fault. Serves on its own threads, one connection per request; every public member is
 // thread-safe. Owned by the test; its destructor stops it, releasing anything still held.
 #include <condition_variable>
 #include <cstdint>
@@ -27,6 +28,7 @@ struct StubRequest {
   StubPairs queryParams;  // decoded
   StubPairs headers;   // in arrival order, names as sent
   std::string body;    // raw bytes
+  std::uint64_t connection = 0;  // the connection's place in accept order, from 1
 
   // The first header of that name, compared without case; empty when absent.
   std::string header(std::string_view name) const;
@@ -86,7 +88,7 @@ public:
 
 private:
   void acceptLoop();
-  void serve(int fd);
+  void serve(int fd, std::uint64_t connection);
   bool readRequest(int fd, StubRequest& request);
   void answer(int fd, const StubReply& reply);
   bool pause(const StubReply& reply, std::uint64_t releasesSeen);
@@ -103,6 +105,7 @@ private:
   std::map<std::string, Handler> routes_;
   std::set<int> openFds_;
   std::uint64_t releases_ = 0;
+  std::uint64_t accepted_ = 0;
   bool stopping_ = false;
 };
 

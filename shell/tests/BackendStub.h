@@ -1,0 +1,101 @@
+#pragma once
+// The back end as the shell's tests meet it: one loopback stub server that plays the device-store
+// server, the statistics and data server and the Appebee referral service, each under a path prefix of
+// its own, as the shell expects them to answer. Every request is recorded in arrival order. Endpoints
+// are registered by path, so other services add theirs with endpoint(); any endpoint can be told to
+// fail (hang, 500, garbage, cut) or to give one scripted reply. Owned by the test; thread-safe (the
+// endpoints run on the server's threads).
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "rt/testing/StubServer.h"
+
+namespace shell::testing {
+
+class BackendStub {
+public:
+  using Request = rt::testing::StubRequest;
+  using Reply = rt::testing::StubReply;
+  using Endpoint = std::function<Reply(const Request&)>;
+
+  enum class Failure {
+    Hang,         // the request is read and never answered (until the stub goes)
+    ServerError,  // status 500
+    Garbage,      // bytes that are not HTTP
+    Cut,          // the connection closes in the middle of the body
+  };
+
+  // Paths of the endpoints built in.
+  static constexpr const char* DEVICE_STORE = "/dso/";
+  static constexpr const char* DEVICE_STORE_EVENT = "/dso/event";
+  static constexpr const char* LOG_STAT = "/api/logStat";
+  static constexpr const char* SUBSCRIBE = "/api/subscribe";
+  static constexpr const char* LOG_INSTALL = "/api/logInstall";
+  static constexpr const char* APPEBEE = "/appebee/web_services/google_play_notification.php";
+
+  BackendStub();
+
+  // Base addresses as the shell's settings take them, each ending in a slash.
+  std::string deviceStoreRoot() const { return server_.url(DEVICE_STORE); }
+  std::string statisticsBase() const { return server_.url("/"); }
+  std::string appebeeBase() const { return server_.url("/appebee/"); }
+  // The settings that point the shell at this stub.
+  std::vector<std::pair<std::string, std::string>> settings() const;
+
+  // Registers (or replaces) the endpoint of a path: any method, any query.
+  void endpoint(const std::string& path, Endpoint handler);
+  // From now on the path fails this way; an empty path makes every endpoint fail.
+  void fail(const std::string& path, Failure failure);
+  // From now on the path gives this reply instead of its own answer.
+  void answer(const std::string& path, Reply reply);
+  // Back to the endpoint's own answer (the empty path: every endpoint).
+  void restore(const std::string& path);
+  // Lets every hung request go with its endpoint's answer.
+  void release() { server_.release(); }
+
+  // The device-store server's copy for a device id; its reply is {subObjects, serverSettings,
+  // packageNames}. A store POST merges the posted keys into subObjects.
+  void setDeviceCopy(const std::string& xido, nlohmann::json subObjects,
+                     nlohmann::json serverSettings = nlohmann::json::object(),
+                     nlohmann::json packageNames = nlohmann::json::array());
+  nlohmann::json deviceCopy(const std::string& xido) const;
+  // The bodies of the event POSTs, parsed, in arrival order.
+  std::vector<nlohmann::json> events() const;
+  // The text that api/logInstall answers ("true" unless set).
+  void setLogInstallReply(std::string text);
+
+  // Every request so far, in arrival order; those to one path; a wait for a count.
+  std::vector<Request> requests() const { return server_.requests(); }
+  std::vector<Request> requestsTo(const std::string& path) const;
+  std::size_t requestCount() const { return server_.requestCount(); }
+  bool waitForRequests(std::size_t count, int timeoutMs = 5000) const {
+    return server_.waitForRequests(count, timeoutMs);
+  }
+  // Form fields of a request body, decoded once, in order.
+  static std::vector<std::pair<std::string, std::string>> formFields(const Request& request);
+
+  rt::testing::StubServer& server() { return server_; }
+
+private:
+  Reply dispatch(const std::string& path, const Request& request);
+  Reply deviceStore(const Request& request);
+  Reply deviceStoreEvent(const Request& request);
+  static Reply failureReply(Failure failure);
+
+  rt::testing::StubServer server_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Endpoint> endpoints_;
+  std::map<std::string, Reply> overrides_;
+  std::optional<Reply> overrideAll_;
+  std::map<std::string, nlohmann::json> deviceCopies_;
+  std::vector<nlohmann::json> events_;
+  std::string logInstallReply_ = "true";
+};
+
+}  // namespace shell::testing

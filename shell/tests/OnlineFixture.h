@@ -1,0 +1,76 @@
+#pragma once
+// A headless runtime on the manual clock with the back-end stub, the descriptor settings pointing the
+// shell's online services at it, and the debug lines captured. The stub answers on real sockets, so
+// pump() turns the loop without moving the manual clock until what the test waits for has arrived.
+// One per test (or per table row); it undoes every static it set.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "BackendStub.h"
+#include "ShellFixture.h"
+#include "bridges/referral/ReferralExtension.h"
+#include "bridges/xido/XIDO.h"
+#include "core/DebugLog.h"
+#include "qvgamewrapper/ALSettings.h"
+#include "rt/net/Http.h"
+#include "rt/testing/Harness.h"
+
+namespace shell::testing {
+
+class OnlineFixture {
+public:
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+
+  explicit OnlineFixture(const Settings& extra = {}) {
+    setDebugWriter([this](const std::string& line) { debug.push_back(line); });
+    loadSettings(extra);
+  }
+  ~OnlineFixture() {
+    setDebugWriter(nullptr);
+    ALSettings::reset();
+    XIDO::reset();
+    ReferralExtension::reset();
+  }
+
+  // The stub's addresses and the extra settings, with the application id com.quorvel.lumvar.
+  void loadSettings(const Settings& extra) {
+    Settings settings = backend.settings();
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    ALSettings::loadXML(ShellFixture::descriptor(settings));
+  }
+
+  // Turns the loop (the manual clock stands still) until done() holds; false after limitMs of real time.
+  bool pump(const std::function<bool()>& done, int limitMs = 5000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+      harness.loop().runOnce();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // Turns the loop for a while, for what must not happen.
+  void pumpFor(int ms) {
+    pump([] { return false; }, ms);
+  }
+  // Until nothing is in flight any more.
+  bool settle(int limitMs = 5000) {
+    return pump([this] { return harness.runtime().http().inFlight() == 0; }, limitMs);
+  }
+
+  bool debugged(const std::string& line) const {
+    for (const std::string& l : debug)
+      if (l == line) return true;
+    return false;
+  }
+
+  BackendStub backend;  // declared first: the runtime (the client) goes before the server
+  rt::testing::Harness harness;
+  std::vector<std::string> debug;
+};
+
+}  // namespace shell::testing
