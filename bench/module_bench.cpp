@@ -1,6 +1,7 @@
-// Load/unload cycles of the fixture code module: each cycle maps a fresh copy (memfd, dlopen), makes
-// its root, runs a frame, unloads it and waits for the unmapping. Targets: a median cycle of at most
-// 10 ms and under 1 MiB of resident growth over 200 cycles (nothing of an unloaded module is kept).
+// Load/unload cycles of the real game module (game.so; the fixture module where this tree builds no
+// game): each cycle maps a fresh copy (memfd, dlopen), makes its root, runs a frame, unloads it and
+// waits for the unmapping. Targets: a median cycle of at most 5 ms and under 1 MiB of resident growth
+// over 200 cycles (nothing of an unloaded module is kept).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,7 +34,7 @@ long residentBytes() {
 // One cycle; false when the module did not load or was not unmapped.
 bool cycle(rt::Runtime& runtime, const std::shared_ptr<rt::Container>& parent) {
   rt::ModuleLoader loader(runtime);
-  loader.load(LUMVAR_FIXTURE_MODULE, {parent, {}});
+  loader.load(LUMVAR_BENCH_MODULE, {parent, {}});
   runtime.loop().advanceBy(0);
   auto module = loader.module();
   if (!module || !module->loaded()) return false;
@@ -70,7 +71,7 @@ void BM_ModuleLoadUnloadCycle(benchmark::State& state) {
         bool ok = cycle(runtime, parent);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (!ok) {
-          state.SkipWithError("the fixture module did not load or was not unmapped");
+          state.SkipWithError("the module did not load or was not unmapped");
           break;
         }
       }

@@ -1,18 +1,23 @@
 # The game's sounds, synthesised at build time by tools/sound_synth.
 #
 #   lumvar_add_game_sounds(<target>)
-#     Runs sound_synth into <build>/sounds: the nine WAV files (kept there for listening and checks)
+#     Runs sound_synth into <build>/sounds: the two tunes as FLAC and the seven effects as WAV
+#     files (kept there for listening and checks)
 #     and GameSounds.cpp, which embeds the same bytes and defines game::embeddedSounds(). The source
 #     is added to <target>, so the module carries its sounds inside its one file. The sounds are made
 #     again whenever the synthesiser changes.
 include_guard(GLOBAL)
 
-set(LUMVAR_GAME_SOUND_NAMES main background jump_start land rotate transporter teleport dead button)
+set(LUMVAR_GAME_MUSIC_NAMES main background)
+set(LUMVAR_GAME_SOUND_NAMES jump_start land rotate transporter teleport dead button)
 
 function(lumvar_add_game_sounds target)
   set(folder "${CMAKE_BINARY_DIR}/sounds")
   set(source "${folder}/GameSounds.cpp")
   set(wavs "")
+  foreach(name IN LISTS LUMVAR_GAME_MUSIC_NAMES)
+    list(APPEND wavs "${folder}/${name}.flac")
+  endforeach()
   foreach(name IN LISTS LUMVAR_GAME_SOUND_NAMES)
     list(APPEND wavs "${folder}/${name}.wav")
   endforeach()

@@ -21,11 +21,24 @@ ClipPlayer::ClipPlayer(Clips clips, double speed, bool showsClip)
   }
 }
 
+ClipPlayer::ClipPlayer(ClipBuilders builders, double speed, bool showsClip)
+    : builders_(std::move(builders)), speedUnits_(toUnits(speed, UNITS)), speed_(speed), showsClip_(showsClip) {
+  for (auto& [key, builder] : builders_)
+    if (!builder) throw rt::Error("clip player: no clip under the key '" + key + "'");
+}
+
 ClipPlayer::~ClipPlayer() { listen(false); }
 
 std::shared_ptr<rt::MovieClip> ClipPlayer::clip(const std::string& key) const {
-  auto it = clips_.find(key);
-  return it == clips_.end() ? nullptr : it->second;
+  if (auto it = clips_.find(key); it != clips_.end()) return it->second;
+  auto builder = builders_.find(key);
+  if (builder == builders_.end()) return nullptr;
+  auto made = builder->second();
+  if (!made) throw rt::Error("clip player: no clip under the key '" + key + "'");
+  made->stop();
+  builders_.erase(builder);
+  clips_[key] = made;
+  return made;
 }
 
 void ClipPlayer::changeActiveClip(const std::string& key) {

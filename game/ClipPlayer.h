@@ -4,6 +4,7 @@
 // Owned by the hero or by an animated cell element. Loop thread only; a clip's frame action may call
 // back into the player (replace, reset or stop it) while it steps.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,10 +18,15 @@ namespace game {
 class ClipPlayer : public rt::Container {
 public:
   using Clips = std::map<std::string, std::shared_ptr<rt::MovieClip>>;
+  // Makes a clip the first time its key is asked for (a hero has 32 clips and shows few of them).
+  using ClipBuilder = std::function<std::shared_ptr<rt::MovieClip>()>;
+  using ClipBuilders = std::map<std::string, ClipBuilder>;
 
   // speed: clip frames per display frame. With showsClip false the owner shows the clips elsewhere
   // and the player only steps them. Every clip is stopped.
   ClipPlayer(Clips clips, double speed, bool showsClip = true);
+  // The clips are built when first needed; a builder that makes no clip is an error then.
+  ClipPlayer(ClipBuilders builders, double speed, bool showsClip = true);
   ~ClipPlayer() override;
 
   // Resets, puts the outgoing clip back on frame 1 and off the player, and shows the clip under the
@@ -56,7 +62,9 @@ private:
 
   void listen(bool on);
 
-  Clips clips_;
+  // Built clips, and the builders of those not built yet.
+  mutable Clips clips_;
+  mutable ClipBuilders builders_;
   std::int64_t speedUnits_;
   double speed_;
   bool showsClip_;

@@ -15,6 +15,8 @@ PACKAGES=(
   # data formats and transports
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libzip-dev
   libsodium-dev zlib1g-dev
+  # the music's encoder at build time (and its decoder in the sound tests)
+  libflac-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev binutils
   # the windowed run's test: a virtual X server and a dump of its screen

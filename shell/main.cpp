@@ -14,6 +14,8 @@
 
 #include "apis/DeviceSharedObject.h"
 #include "apis/QVGameDataAPI.h"
+#include "assets/AssetLibrary.h"
+#include "assets/FileStorage.h"
 #include "bridges/appebee/AppebeeExtension.h"
 #include "bridges/referral/ReferralExtension.h"
 #include "bridges/xido/XIDO.h"
@@ -25,6 +27,8 @@
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/adservices/AdAdapterFactory.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
+#include "qvgamewrapper/menu/ActionManager.h"
+#include "qvgamewrapper/overlays/OverlayManager.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Stage.h"
@@ -148,6 +152,10 @@ struct ShellTeardown {
     if (wrapper) runtime.stage().removeChild(wrapper);
     wrapper.reset();
     shell::QVGameWrapper::resetStatics();
+    // The overlays hold display objects and bundles of this runtime.
+    shell::OverlayManager::reset();
+    shell::AssetLibrary::reset();
+    shell::ActionManager::reset();
     // The adapters hold display objects and native listeners of this runtime.
     shell::IntersitialAdManager::reset();
     shell::ShellServices::reset();
@@ -198,6 +206,8 @@ int run(const Options& options) {
   services.deviceStore = std::make_shared<shell::DeviceStoreService>();
   services.xido = std::make_shared<shell::XIDO>();
   services.referral = std::make_shared<shell::ReferralExtension>();
+  services.overlays = std::make_shared<shell::OverlayManagerService>();
+  services.fileStorage = std::make_shared<shell::FileStorageService>();
   services.interstitials = std::make_shared<shell::IntersitialAdService>();
   services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
   services.appebee = std::make_shared<shell::AppebeeExtension>();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "rt/core/Log.h"
@@ -25,9 +26,11 @@ rt::Sound& device() { return rt::Runtime::current().sound(); }
 SoundsManager::SoundsManager() {
   rt::Sound& sound = device();
   for (const EmbeddedSound& embedded : embeddedSounds()) {
-    std::vector<std::uint8_t> bytes(embedded.bytes.begin(), embedded.bytes.end());
+    // Read where the module keeps them: the device decodes at once and keeps no copy.
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(embedded.bytes.data()),
+                                              embedded.bytes.size());
     // The device says why in its own log line; the game goes on without that sound.
-    if (!sound.loadBytes(std::string(embedded.name), std::move(bytes)))
+    if (!sound.loadView(std::string(embedded.name), bytes))
       rt::logWarning(TAG, "the sound '" + std::string(embedded.name) + "' is not available");
   }
 }

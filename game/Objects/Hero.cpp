@@ -70,30 +70,33 @@ Hero::Hero(Key, int x, int y, int direction, int color)
 Hero::~Hero() = default;
 
 void Hero::buildClips() {
-  ClipPlayer::Clips clips;
+  // Each clip is drawn when it is first shown: a level shows its hero in a few of its 32.
+  ClipPlayer::ClipBuilders builders;
   std::weak_ptr<Hero> weak = std::static_pointer_cast<Hero>(shared_from_this());
   for (int d = 0; d < 4; ++d) {
     for (const ClipKind& kind : CLIP_KINDS) {
-      auto clip = art::makeSymbol(std::string(kind.symbolBefore) + ART_SUFFIX[d] + kind.symbolAfter);
-      if (kind.action != Action::None) {
-        Action action = kind.action;
-        clip->addFrameScript(clip->totalFrames(), [weak, action] {
-          auto hero = weak.lock();
-          if (!hero) return;
-          switch (action) {
-            case Action::EndDeath: hero->endDeath(); break;
-            case Action::EndAppearance: hero->endAppearance(); break;
-            case Action::EndDisAppearance: hero->endDisAppearance(); break;
-            case Action::Teleport: hero->teleport(); break;
-            case Action::EndTeleport: hero->endTeleport(); break;
-            case Action::None: break;
-          }
-        });
-      }
-      clips[clipKey(d, kind.ending)] = std::move(clip);
+      builders[clipKey(d, kind.ending)] = [weak, d, &kind] {
+        auto clip = art::makeSymbol(std::string(kind.symbolBefore) + ART_SUFFIX[d] + kind.symbolAfter);
+        if (kind.action != Action::None) {
+          Action action = kind.action;
+          clip->addFrameScript(clip->totalFrames(), [weak, action] {
+            auto hero = weak.lock();
+            if (!hero) return;
+            switch (action) {
+              case Action::EndDeath: hero->endDeath(); break;
+              case Action::EndAppearance: hero->endAppearance(); break;
+              case Action::EndDisAppearance: hero->endDisAppearance(); break;
+              case Action::Teleport: hero->teleport(); break;
+              case Action::EndTeleport: hero->endTeleport(); break;
+              case Action::None: break;
+            }
+          });
+        }
+        return clip;
+      };
     }
   }
-  clipPlayer_ = rt::make<ClipPlayer>(std::move(clips), TIMEOUT_TIME);
+  clipPlayer_ = rt::make<ClipPlayer>(std::move(builders), TIMEOUT_TIME);
   clipPlayer_->changeActiveClip(clipKey(startSide_, ""));
 }
 

@@ -1,4 +1,5 @@
 // The screens' backdrop (sky, sun, clouds and hills) and the sponsor's badge in the corner.
+#include <algorithm>
 #include <cmath>
 
 #include "art/ScreenArt.h"
@@ -50,10 +51,12 @@ std::shared_ptr<rt::Container> makeBackground() {
   g.drawRect(0, 0, WIDTH, HEIGHT);
   g.endFill();
 
-  // The sun's glow, top left.
-  g.beginGradientFill(radialGradient(120, 80, 230 * SQ, 230, {{0, 0xFFFBE0, 0.85}, {90, 0xFFF3C0, 0.35}, {255, 0xFFFFFF, 0}}));
-  // Over the whole sky, so that the picture keeps its exact size.
-  g.drawRect(0, 0, WIDTH, HEIGHT);
+  // The sun's glow, top left. It fades out at its rim, so only the box around it is filled: a radial
+  // gradient over the whole sky would cost several times as much to draw for the same picture.
+  constexpr double SUN_X = 120, SUN_Y = 80, GLOW_RY = 230, GLOW_RX = GLOW_RY * SQ;
+  g.beginGradientFill(radialGradient(SUN_X, SUN_Y, GLOW_RX, GLOW_RY, {{0, 0xFFFBE0, 0.85}, {90, 0xFFF3C0, 0.35}, {255, 0xFFFFFF, 0}}));
+  const double left = std::max(0.0, SUN_X - GLOW_RX), top = std::max(0.0, SUN_Y - GLOW_RY);
+  g.drawRect(left, top, std::min(WIDTH, SUN_X + GLOW_RX) - left, std::min(HEIGHT, SUN_Y + GLOW_RY) - top);
   g.endFill();
   roundDot(g, 120, 80, 34, 0xFFF6C8, 0.9);
   roundDot(g, 120, 80, 26, 0xFFFBE6, 1);

@@ -154,5 +154,31 @@ TEST_F(ClipPlayerTest, aPlayerThatOnlyStepsLeavesTheClipWhereItsOwnerShowsIt) {
   EXPECT_EQ(clip->currentFrame(), 2);
 }
 
+TEST_F(ClipPlayerTest, clipsFromBuildersAreMadeOnceWhenFirstAskedForAndAMissingOneIsAnError) {
+  std::vector<std::string> built;
+  auto builder = [&built](const std::string& key, int frames) -> ClipPlayer::ClipBuilder {
+    return [&built, key, frames] {
+      built.push_back(key);
+      auto made = numberedClip(frames);
+      made->play();
+      return made;
+    };
+  };
+  auto p = rt::make<ClipPlayer>(
+      ClipPlayer::ClipBuilders{{"walk", builder("walk", 6)}, {"jump", builder("jump", 3)},
+                               {"broken", [] { return std::shared_ptr<rt::MovieClip>(); }}},
+      1.0);
+  EXPECT_TRUE(built.empty());
+  p->changeActiveClip("walk");
+  EXPECT_EQ(built, std::vector<std::string>{"walk"});
+  EXPECT_FALSE(p->activeClip()->isPlaying());  // stopped, as every clip of a player
+  p->changeActiveClip("jump");
+  p->changeActiveClip("walk");
+  EXPECT_EQ(p->clip("jump")->totalFrames(), 3);
+  EXPECT_EQ(built, (std::vector<std::string>{"walk", "jump"}));
+  EXPECT_EQ(p->clip("nothing"), nullptr);
+  EXPECT_THROW(p->changeActiveClip("broken"), rt::Error);
+}
+
 }  // namespace
 }  // namespace game

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <FLAC/stream_decoder.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -302,9 +304,49 @@ std::string_view embedded(const std::string& name) {
   return {};
 }
 
+// A FLAC file decoded to its samples.
+std::optional<Wav> decodeFlac(std::string_view bytes) {
+  struct Reader {
+    std::string_view bytes;
+    std::size_t at = 0;
+    Wav wav;
+  } reader{bytes};
+  FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+  if (!decoder) return std::nullopt;
+  auto read = [](const FLAC__StreamDecoder*, FLAC__byte out[], size_t* size, void* data) {
+    auto& r = *static_cast<Reader*>(data);
+    *size = std::min(*size, r.bytes.size() - r.at);
+    std::memcpy(out, r.bytes.data() + r.at, *size);
+    r.at += *size;
+    return *size ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+  };
+  auto write = [](const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const channels[],
+                  void* data) {
+    auto& wav = static_cast<Reader*>(data)->wav;
+    wav.channels = static_cast<int>(frame->header.channels);
+    wav.rate = static_cast<int>(frame->header.sample_rate);
+    wav.bits = static_cast<int>(frame->header.bits_per_sample);
+    for (unsigned i = 0; i < frame->header.blocksize; ++i) wav.samples.push_back(static_cast<std::int16_t>(channels[0][i]));
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+  };
+  auto error = [](const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data) {
+    static_cast<Reader*>(data)->wav.samples.clear();
+    static_cast<Reader*>(data)->wav.channels = 0;
+  };
+  bool ok = FLAC__stream_decoder_init_stream(decoder, read, nullptr, nullptr, nullptr, nullptr, write, nullptr, error,
+                                             &reader) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+            FLAC__stream_decoder_process_until_end_of_stream(decoder);
+  FLAC__stream_decoder_delete(decoder);
+  if (!ok || reader.wav.channels == 0) return std::nullopt;
+  return reader.wav;
+}
+
+bool isFlac(std::string_view bytes) { return bytes.substr(0, 4) == "fLaC"; }
+
 Wav decoded(const std::string& name) {
-  auto wav = parseWav(embedded(name));
-  if (!wav) ADD_FAILURE() << name << " is not a readable PCM WAV";
+  const std::string_view bytes = embedded(name);
+  auto wav = isFlac(bytes) ? decodeFlac(bytes) : parseWav(bytes);
+  if (!wav) ADD_FAILURE() << name << " is not a readable PCM WAV or FLAC file";
   return wav.value_or(Wav{});
 }
 
@@ -314,14 +356,21 @@ double peakDb(const Wav& wav) {
   return 20 * std::log10(std::max(peak, 1) / 32768.0);
 }
 
-TEST(GameSounds, theModuleCarriesExactlyTheNineSoundsAsSixteenBitPcmAt44100Hz) {
+TEST(GameSounds, theModuleCarriesExactlyTheNineSoundsTheMusicCompressedAndTheEffectsAsPcmAt44100Hz) {
   std::set<std::string> names;
   for (const game::EmbeddedSound& sound : game::embeddedSounds()) names.insert(std::string(sound.name));
   std::set<std::string> expected(EFFECT_NAMES.begin(), EFFECT_NAMES.end());
   expected.insert(MUSIC_NAMES.begin(), MUSIC_NAMES.end());
   EXPECT_EQ(names, expected);
+  // Forty seconds of PCM are megabytes of every load of the module: the music is compressed.
+  for (const std::string& name : MUSIC_NAMES) {
+    EXPECT_TRUE(isFlac(embedded(name))) << name;
+    EXPECT_LT(embedded(name).size(), decoded(name).samples.size()) << name;
+  }
+  for (const std::string& name : EFFECT_NAMES) EXPECT_FALSE(isFlac(embedded(name))) << name;
   for (const std::string& name : expected) {
     Wav wav = decoded(name);
+    EXPECT_EQ(wav.channels, 1) << name;
     EXPECT_EQ(wav.rate, 44100) << name;
     EXPECT_EQ(wav.bits, 16) << name;
     EXPECT_FALSE(wav.samples.empty()) << name;

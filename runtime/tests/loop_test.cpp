@@ -148,6 +148,27 @@ TEST(Loop, FrameHandlersAddedOrRemovedDuringAFrameTakeEffectFromTheNext) {
   EXPECT_EQ(order, (std::vector<std::string>{"first", "added"}));
 }
 
+TEST(Loop, aFasterFrameRateIsDueOneNewPeriodAfterTheLastFrameNotFromNow) {
+  Harness h;
+  auto& loop = h.loop();
+  std::vector<double> times;
+  loop.addFrameHandler(FramePhase::Tweens, [&] { times.push_back(loop.nowMs()); });
+  h.advanceFrames(1);
+  const double last = times.back();
+  // 20 ms after a frame at 30 frames a second, the rate goes to 60: the next frame is due already.
+  h.advanceMs(20);
+  ASSERT_EQ(times.size(), 1u);
+  h.stage().setFrameRate(60);
+  h.advanceMs(0);
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_DOUBLE_EQ(times[1], last + 20);
+  // 5 ms after a frame, it comes one new period after that frame.
+  h.advanceMs(5);
+  h.stage().setFrameRate(120);
+  h.advanceFrames(1);
+  EXPECT_NEAR(times[2], times[1] + 1000.0 / 120, 1e-6);
+}
+
 TEST(Loop, FramesFollowTheFrameRateAndItsChanges) {
   Harness h;
   auto& loop = h.loop();

@@ -430,3 +430,47 @@ TEST(Render, AShadowedChildOfATranslucentGroupKeepsItsShadowPastTheGroupsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RenderCaching, anObjectMovingOrPulsingIsBlittedNotRasterisedEveryFrameAndIsExactAgainAtRest) {
+  Harness h(200, 200);
+  auto& stage = h.stage();
+  auto ball = rt::make<Shape>();
+  ball->graphics().beginFill(0xE04020);
+  ball->graphics().drawCircle(0, 0, 20);
+  ball->setPosition(40, 60);
+  stage.addChild(ball);
+  StageRenderer& renderer = h.runtime().renderer();
+  renderer.render(stage);
+
+  struct Motion {
+    const char* what;
+    std::function<void(int)> step;
+    std::uint64_t maxRasters;
+  } motions[] = {
+      // A walk by fractions of a pixel: one raster for the whole way.
+      {"moving", [&](int i) { ball->setPosition(40 + i * 0.37, 60 + i * 0.21); }, 2},
+      // A pulse that repeats: a raster for each of its few rounded scales, none on the second round.
+      {"pulsing", [&](int i) { ball->setScale(1 + 0.02 * (i % 8)); }, 10},
+  };
+  for (const auto& motion : motions) {
+    SCOPED_TRACE(motion.what);
+    std::uint64_t rasters = 0;
+    for (int i = 1; i <= 48; ++i) {
+      motion.step(i);
+      renderer.render(stage);
+      rasters += renderer.stats().rasterised;
+    }
+    EXPECT_LE(rasters, motion.maxRasters);
+  }
+
+  // Resting a moment, it is drawn from an exact raster again: as sharp as plain vectors.
+  for (int i = 0; i < 20; ++i) renderer.render(stage);
+  StageRenderer vectors;
+  vectors.setCaching(false);
+  Frame rested(renderer.render(stage));
+  EXPECT_LT(rested.countDifferences(Frame(vectors.render(stage)), 96, "render-caching-rest"), 40);
+}
+
+}  // namespace

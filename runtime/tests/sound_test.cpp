@@ -162,6 +162,20 @@ TEST_P(SoundDeviceTest, loadsFilesAndBytesByNameAndRefusesWhatCannotBeRead) {
   EXPECT_EQ(harness.log().size(), 3u);
 }
 
+TEST_P(SoundDeviceTest, bytesLoadedFromAViewAreTheDevicesOwnOnceTheCallReturns) {
+  std::vector<std::uint8_t> bytes = makeWav(400);
+  ASSERT_TRUE(sound->loadView("view", bytes));
+  const double length = sound->lengthMs("view");
+  // The caller's bytes are gone (a module unmapped): the sound is still there, the same length.
+  std::fill(bytes.begin(), bytes.end(), 0);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  EXPECT_TRUE(sound->has("view"));
+  EXPECT_DOUBLE_EQ(sound->lengthMs("view"), length);
+  EXPECT_TRUE(sound->play("view", 1, 0, 1) != nullptr);
+  EXPECT_FALSE(sound->loadView("nothing", {}));
+}
+
 TEST_P(SoundDeviceTest, playingAnUnknownNameGivesNoChannelAndALogLine) {
   harness.clearLog();
   EXPECT_EQ(sound->play("nothing", 1, 0, 1), nullptr);

@@ -30,6 +30,8 @@ public:
   // What the game host asks of the pieces once they run; each does nothing until its piece exists.
   // Quick launch sees every game state, after the promotion overlays.
   virtual void checkQuickLaunchLocation(const std::string& location) {}
+  // The lock-screen quick launch settings, when quick launch is active (an overlay button asks).
+  virtual void showQuickLaunchSettings() {}
   virtual void giftizMissionComplete() {}
   virtual void giftizButtonClicked() {}
   virtual void showTinyVillagePromo() {}

@@ -1,5 +1,9 @@
 #include "qvgamewrapper/LocalLoader.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -7,6 +11,20 @@
 #include "rt/core/Runtime.h"
 
 namespace shell {
+
+namespace {
+
+// Why the file cannot be read, or empty.
+std::string unreadable(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return "no such file";
+  if (std::filesystem::is_directory(status)) return "is a directory";
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace
 
 LocalLoader::LocalLoader() : loader_(std::make_unique<rt::ModuleLoader>(rt::Runtime::current())) {
   setName("gameLoader");
@@ -34,9 +52,9 @@ void LocalLoader::load(const std::filesystem::path& path) {
 }
 
 void LocalLoader::loadBytes(const std::filesystem::path& path) {
-  std::string why;
-  auto bytes = rt::readFileBytes(path, why);
-  if (!bytes) {
+  // The module loader copies the file into the module's memory file itself, inside the kernel: the
+  // module's bytes (megabytes of art and music) never sit in this process's memory a second time.
+  if (std::string why = unreadable(path); !why.empty()) {
     if (auto handler = onIoError_) handler("cannot read " + path.string() + ": " + why);
     return;
   }
@@ -54,7 +72,7 @@ void LocalLoader::loadBytes(const std::filesystem::path& path) {
   rt::ModuleLoader::Options options;
   options.parent = std::static_pointer_cast<rt::Container>(shared_from_this());
   options.errorSink = uncaughtErrors_;
-  loader_->loadBytes(std::move(*bytes), path.filename().string(), std::move(options));
+  loader_->load(path, std::move(options));
 }
 
 void LocalLoader::unloadAndStop() {

@@ -57,6 +57,7 @@ constexpr std::array KEYS = std::to_array<SettingKey>({
     {"mch", K::Text, NONE, true, "no hash"},
     {"zam", K::Presence, NONE, false, "no adapter"},
     {"hou", K::Presence, NONE, false, "no house ad"},
+    {"abb", K::Text, NONE, false, "the maker's asset-bundle download host"},
     {"ask", K::Number, 0, false, "nothing skipped"},
     {"qui", K::Flag, NONE, false, "off"},
     {"gta", K::List, NONE, false, "none"},

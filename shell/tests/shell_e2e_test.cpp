@@ -15,6 +15,11 @@
 
 #include "AdBackendStub.h"
 #include "HostFixture.h"
+#include "assets/AssetLibrary.h"
+#include "qvgamewrapper/GameConfig.h"
+#include "qvgamewrapper/menu/ActionManager.h"
+#include "qvgamewrapper/overlays/OverlayManager.h"
+#include "qvgamewrapper/overlays/XMLOverlay.h"
 #include "bridges/applovin/ApplovinExtension.h"
 #include "qvgamewrapper/adservices/AdAdapterFactory.h"
 #include "qvgamewrapper/adservices/AdNetworkSdk.h"
@@ -222,8 +227,32 @@ private:
 
 constexpr const char* PLAYING_ADVERT = "log: Calling show advertisment with location: playing";
 
+// The real promotion overlays with the packaged "message" bundle, for one test.
+struct PackagedOverlays {
+  explicit PackagedOverlays(HostFixture& fixture) {
+    reset();
+    std::filesystem::copy_file(std::filesystem::path(LUMVAR_PACKAGED_DATA) / "message.dat",
+                               fixture.appDirectory / "message.dat", std::filesystem::copy_options::overwrite_existing);
+    shell::ShellServices::current().overlays = std::make_shared<shell::OverlayManagerService>();
+  }
+  ~PackagedOverlays() { reset(); }
+  static void reset() {
+    shell::OverlayManager::reset();
+    shell::AssetLibrary::reset();
+    shell::ActionManager::reset();
+  }
+  // The desktop message on the stage, if it is there.
+  static std::shared_ptr<shell::XMLOverlay> message() {
+    if (!shell::OverlayManager::exists()) return nullptr;
+    for (const auto& overlay : shell::OverlayManager::getInstance().overlayList())
+      if (overlay->overlayName == "message" && overlay->showing()) return overlay;
+    return nullptr;
+  }
+};
+
 TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
   HostFixture fixture(LUMVAR_E2E_GAME);
+  PackagedOverlays overlays(fixture);
   rt::testing::Harness& harness = fixture.harness;
   // Without the debug text, whose field lies over the left of the game and takes the clicks there.
   AppController& app = startFromDescriptor(fixture, descriptorCopy(fixture, {{"dbg", "false"}}));
@@ -244,6 +273,7 @@ TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
   const rt::DisplayObject* previous = nullptr;
   auto progress = harness.runtime().stores().open("32234");
   std::vector<int> advertLevels;
+  std::vector<int> messageLevels;
   std::size_t advertsSoFar = 0;
   for (const auto& solution : game::solver::recordedSolutions()) {
     SCOPED_TRACE("level " + std::to_string(solution.level));
@@ -254,6 +284,13 @@ TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
     const std::size_t adverts = fixture.traceOf(PLAYING_ADVERT).size();
     if (adverts > advertsSoFar) advertLevels.push_back(solution.level);
     advertsSoFar = adverts;
+    // The desktop's notice in place of the advert is the "message" overlay, which a click closes.
+    if (auto message = PackagedOverlays::message()) {
+      messageLevels.push_back(solution.level);
+      EXPECT_EQ(shell::GameConfig::get("testingMessage").value_or("").rfind("Full screen ad called with location:\nplaying", 0), 0u);
+      ASSERT_TRUE(harness.click("closeMessage"));
+      EXPECT_FALSE(message->showing());
+    }
     for (const auto& placement : solution.placements) ASSERT_TRUE(player.place(*level, placement));
     auto start = asContainer(level->getChildByName("StartPauseMenuMain"))->findByName("start_btn");
     ASSERT_TRUE(start);
@@ -265,8 +302,15 @@ TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
   EXPECT_EQ(progress->get("completedLevels"), 24);
   // Every fifth level on from the sixth brings a full-screen advert (on the desktop, its notice).
   EXPECT_EQ(advertLevels, (std::vector<int>{6, 11, 16, 21}));
+  EXPECT_EQ(messageLevels, advertLevels);
   EXPECT_EQ(fixture.traceOf("ads.gameState "),
             (std::vector<std::string>{"ads.gameState main_menu", "ads.gameState playing", "ads.gameState game_end"}));
+
+  // The end of the game brings its notice too; a click takes it away before the player goes on.
+  ASSERT_TRUE(harness.advanceUntil([] { return PackagedOverlays::message() != nullptr; }, 600));
+  EXPECT_EQ(shell::GameConfig::get("testingMessage").value_or("").rfind("Full screen ad called with location:", 0), 0u);
+  ASSERT_TRUE(harness.click("closeMessage"));
+  EXPECT_FALSE(PackagedOverlays::message());
 
   // Back through the levels to the main menu and out through its close button.
   ASSERT_TRUE(player.clickWhenReady("backButton", "congratulationsScreen"));

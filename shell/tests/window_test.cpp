@@ -161,7 +161,7 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
       "while kill -0 $pid 2>/dev/null; do i=$((i+1)); "
       "\"$2\" geometry Lumvar >>\"$1/app.txt\" 2>/dev/null; "
       "\"$2\" geometry 'Lumvar console' >>\"$1/console.txt\" 2>/dev/null; "
-      "\"$2\" icon Lumvar >\"$1/icon.new\" 2>/dev/null && mv \"$1/icon.new\" \"$1/icon.txt\"; "
+      "\"$2\" icon Lumvar >\"$1/icon.now\" 2>/dev/null && mv \"$1/icon.now\" \"$1/icon.txt\"; "
       "if [ -n \"$3\" ] && [ $((i % 2)) -eq 0 ] && grep -q 'API created successfully.' \"$1/run.log\" && "
       "! grep -q 'Game state is:main_menu' \"$1/run.log\"; then \"$2\" click Lumvar $3 2>/dev/null; fi; "
       "xwd -name Lumvar -silent -out \"$1/shot-$i.xwd\" 2>/dev/null; sleep 0.5; done; wait $pid";

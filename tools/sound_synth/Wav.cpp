@@ -68,12 +68,12 @@ std::vector<std::uint8_t> encodeWav(const Buffer& samples) {
 
 std::string embeddingSource(const std::vector<EmbeddedFile>& files) {
   std::string out =
-      "// Generated at build time by sound_synth: the game's sounds as WAV bytes. Do not edit.\n"
+      "// Generated at build time by sound_synth: the game's sound files' bytes. Do not edit.\n"
       "#include \"GameLogic/SoundsManager.h\"\n\n"
       "namespace game {\n\nnamespace {\n\n";
   for (std::size_t f = 0; f < files.size(); ++f) {
     const EmbeddedFile& file = files[f];
-    out += "// " + file.name + ".wav, " + std::to_string(file.bytes.size()) + " bytes\n";
+    out += "// " + file.name + "." + file.extension + ", " + std::to_string(file.bytes.size()) + " bytes\n";
     out += "constexpr char SOUND_" + std::to_string(f) + "[] =\n";
     for (std::size_t i = 0; i < file.bytes.size(); i += BYTES_PER_LINE) {
       out += "    \"";

@@ -1,6 +1,6 @@
 #pragma once
 // Output of the synthesiser: 16-bit PCM WAV files (mono, 44.1 kHz) and a C++ source that embeds
-// their bytes into the game module. Build-time only.
+// the sound files' bytes into the game module. Build-time only.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +16,7 @@ std::vector<std::uint8_t> encodeWav(const Buffer& samples);
 
 struct EmbeddedFile {
   std::string name;
+  std::string extension;  // "wav", "ogg"
   std::vector<std::uint8_t> bytes;
 };
 

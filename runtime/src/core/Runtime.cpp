@@ -1,5 +1,8 @@
 #include "rt/core/Runtime.h"
 
+#include <time.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "rt/anim/ClipTicker.h"
@@ -22,6 +25,15 @@ namespace rt {
 
 namespace {
 Runtime* currentRuntime = nullptr;
+
+// With LUMVAR_TRACE_FRAMES set, start-up steps and the end of every drawn and presented frame go to
+// standard error on the monotonic clock, which the start-up benchmark shares with the program.
+void trace(bool on, const std::string& what) {
+  if (!on) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(stderr, "lumvar-trace %.3f %s\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6, what.c_str());
+}
 
 std::filesystem::path defaultDataDirectory(const std::string& applicationId) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -46,6 +58,8 @@ Runtime* Runtime::currentOrNull() { return currentRuntime; }
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink_(options_.logSink) {
   if (currentRuntime) throw Error("a runtime already exists");
+  traceFrames_ = std::getenv("LUMVAR_TRACE_FRAMES") != nullptr;
+  trace(traceFrames_, "runtime");
   currentRuntime = this;
   systemDomain_ = Domain::create("system");
   dataDirectory_ = options_.dataDirectory.empty() ? defaultDataDirectory(options_.applicationId)
@@ -78,6 +92,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   if (options_.window) {
     window_ = std::make_unique<sdl::Window>(*stage_, options_.windowTitle, w, h);
     loop_->addSource(window_.get());
+    trace(traceFrames_, "window");
   }
 
   loop_->addFrameHandler(FramePhase::Input, [this] { stage_->processInput(); });
@@ -85,7 +100,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   loop_->addFrameHandler(FramePhase::Render, [this] {
     if (!options_.renderFrames && !window_) return;
     void* surface = renderer_->render(*stage_);
-    if (window_) window_->present(surface);
+    trace(traceFrames_, "drawn " + std::to_string(loop_->frameCount()));
+    if (!window_) return;
+    window_->present(surface, renderer_->damage());
+    trace(traceFrames_, "presented " + std::to_string(loop_->frameCount()));
   });
 }
 

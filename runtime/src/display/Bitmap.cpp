@@ -1,7 +1,6 @@
 #include "rt/display/Bitmap.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "rt/core/Files.h"
 #include "rt/core/Log.h"
 #include "rt/render/StageRenderer.h"
+#include "ImageLibrary.h"
 
 namespace rt {
 
@@ -144,11 +144,15 @@ std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& 
     logWarning("bitmap", "cannot decode " + what + ": the PNG image is cut short; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
+  if (std::string error; !loadImageLibrary(error)) {
+    logWarning("bitmap", "cannot decode " + what + ": no image decoder (" + error + "); showing nothing");
+    return std::make_shared<BitmapData>(0, 0);
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   // The format's own reader: the typed loader would still pick by content sniffing (and reach SVG).
   SDL_Surface* loaded = nullptr;
   if (rw) {
-    loaded = std::string_view(type) == "PNG" ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    loaded = std::string_view(type) == "PNG" ? sdlimage::IMG_LoadPNG_RW(rw) : sdlimage::IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
   }
   if (!loaded) {

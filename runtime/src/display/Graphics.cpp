@@ -9,6 +9,10 @@
 
 namespace rt {
 
+namespace {
+constexpr std::size_t INITIAL_COMMANDS = 32;
+}  // namespace
+
 Matrix Gradient::createBox(double width, double height, double rotation, double tx, double ty) {
   double cs = std::cos(rotation), sn = std::sin(rotation);
   return {cs * width / 1638.4, sn * height / 1638.4, -sn * width / 1638.4, cs * height / 1638.4,
@@ -16,6 +20,8 @@ Matrix Gradient::createBox(double width, double height, double rotation, double 
 }
 
 void Graphics::push(Command command) {
+  // Most drawings have a few dozen commands: one allocation instead of a doubling series.
+  if (commands_.empty() && commands_.capacity() == 0) commands_.reserve(INITIAL_COMMANDS);
   commands_.push_back(command);
   ++version_;
 }

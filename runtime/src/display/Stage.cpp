@@ -167,6 +167,14 @@ void Stage::handleInput(const InputEvent& e) {
       if (pressed && pressed == released) dispatchPointer(target, events::CLICK, p.x, p.y);
       break;
     }
+    case Kind::PointerLeave: {
+      pointerSeen_ = false;
+      handCursor_ = false;
+      auto before = over_.lock();
+      over_.reset();
+      if (before) dispatchPointer(before, events::MOUSE_OUT, mouseX_, mouseY_);
+      break;
+    }
     case Kind::KeyDown: {
       auto field = std::dynamic_pointer_cast<TextField>(focus_.lock());
       if (field && e.keyCode == keys::BACKSPACE) field->deleteBackward();

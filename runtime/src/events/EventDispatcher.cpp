@@ -91,6 +91,17 @@ void EventDispatcher::invoke(Event& event, bool capturePhase) {
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {
+  event.stopped_ = event.stoppedImmediate_ = false;
+  // Most events find nobody listening anywhere on their path (every object put on the stage gets
+  // "addedToStage"): then there is no path to fix and nothing to call.
+  bool heard = listeners_.count(event.type()) != 0;
+  for (EventDispatcher* p = eventParent(); p && !heard; p = p->eventParent()) heard = p->listeners_.count(event.type()) != 0;
+  if (!heard) {
+    event.target_ = this;
+    event.phase_ = EventPhase::None;
+    event.currentTarget_ = nullptr;
+    return !event.prevented_;
+  }
   // The propagation path is fixed when dispatch starts: a listener that moves or removes an object
   // does not change where this event goes.
   std::vector<EventDispatcher*> ancestors;

@@ -102,8 +102,10 @@ void Loop::setFrameRate(double fps) {
   }
   fps = std::min(fps, 1000.0);
   double now = nowMs();
-  // Keep the phase of the next frame unless the new period brings it closer.
-  nextFrameMs_ = std::min(nextFrameMs_, now + 1000.0 / fps);
+  // Keep the phase of the next frame unless the new period brings it closer: a faster rate is due
+  // one new period after the last frame (at once when that is past), not a new period from now.
+  const double lastFrame = nextFrameMs_ - 1000.0 / frameRate_;
+  nextFrameMs_ = std::min(nextFrameMs_, std::max(now, lastFrame + 1000.0 / fps));
   frameRate_ = fps;
 }
 
@@ -239,6 +241,8 @@ void Loop::run() {
   if (inTurn_ || depth_ > 0) throw Error("the loop is already running");
   ++depth_;
   stopRequested_ = false;
+  // On the real clock the first frame is drawn at once rather than a frame period after start-up.
+  if (frameCount_ == 0 && !clock_->manual()) nextFrameMs_ = std::min(nextFrameMs_, nowMs());
   while (!stopRequested_) {
     runOnce();
     if (stopRequested_) break;

@@ -57,7 +57,11 @@ Module::Image::~Image() {
     state = State::Unloading;
     if (domain) domain->kill();
   }
-  if (state != State::Unloading) return;
+  if (state != State::Unloading) {
+    // A load that failed before or at the mapping leaves only its memory file.
+    if (state == State::Closed && fd >= 0) ::close(fd);
+    return;
+  }
   tearDown();
   if (domain && domain->tagCount() > 0) {
     logError(LOG_TAG, prefix() + std::to_string(domain->tagCount()) +

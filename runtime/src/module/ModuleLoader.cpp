@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,46 +28,95 @@ constexpr const char* LOG_TAG = "module";
 // memfd names are limited to 249 bytes; the rest of the source name is of no use in /proc/self/maps.
 constexpr std::size_t MEMFD_NAME_SOURCE_CHARS = 160;
 
-// A sealed in-memory copy of the bytes: nothing can change the code once it is mapped, and every load
-// is a distinct file, so the dynamic linker maps each one separately with its own statics.
-int sealedMemfd(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& error) {
+// The module lives in a sealed memory file: nothing can change the code once it is mapped, and every
+// load is a distinct file, so the dynamic linker maps each one separately with its own statics.
+int createMemfd(const std::string& name, std::string& error) {
   int fd = memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd < 0) {
-    error = std::string("memfd_create: ") + std::strerror(errno);
-    return -1;
-  }
+  if (fd < 0) error = std::string("memfd_create: ") + std::strerror(errno);
+  return fd;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size, std::string& error) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = std::string("writing the memory file: ") + std::strerror(errno);
-      ::close(fd);
-      return -1;
+      return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-    error = std::string("sealing the memory file: ") + std::strerror(errno);
-    ::close(fd);
-    return -1;
+  return true;
+}
+
+// Copies a file into the memory file inside the kernel (sendfile), without the bytes passing through
+// this process's memory; `size` is what was copied. `readError` tells a file that cannot be read
+// from a memory file that cannot be written.
+bool copyFileInto(int fd, const std::filesystem::path& path, std::size_t& size, std::string& error, bool& readError) {
+  readError = true;
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return error = "no such file", false;
+  if (std::filesystem::is_directory(status)) return error = "is a directory", false;
+  const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return error = std::strerror(errno), false;
+  size = 0;
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::sendfile(fd, in, nullptr, 1 << 20);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINVAL || errno == ENOSYS) && size == 0) {
+      // A file sendfile cannot read (a pipe, some special files): through a small buffer instead.
+      std::uint8_t buffer[65536];
+      for (;;) {
+        ssize_t r = ::read(in, buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+          error = std::strerror(errno);
+          ok = false;
+          break;
+        }
+        if (r == 0) break;
+        if (!writeAll(fd, buffer, static_cast<std::size_t>(r), error)) {
+          readError = false;
+          ok = false;
+          break;
+        }
+        size += static_cast<std::size_t>(r);
+      }
+      break;
+    }
+    if (n < 0) {
+      error = std::strerror(errno);
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
   }
-  return fd;
+  ::close(in);
+  return ok;
+}
+
+bool seal(int fd, std::string& error) {
+  if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0) return true;
+  error = std::string("sealing the memory file: ") + std::strerror(errno);
+  return false;
 }
 
 // The dynamic linker maps segments without checking that the file holds them; a truncated module
 // would load and then fault on its first touch of a missing page. Anything not a 64-bit ELF file is
 // left to dlopen, whose error text says what it is. Empty when the sizes hold.
-std::string elfTruncation(const std::vector<std::uint8_t>& bytes) {
-  const std::size_t size = bytes.size();
-  if (size < SELFMAG || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) return {};
+std::string elfTruncation(const std::uint8_t* bytes, std::size_t size) {
+  if (size < SELFMAG || std::memcmp(bytes, ELFMAG, SELFMAG) != 0) return {};
   if (size < EI_NIDENT || bytes[EI_CLASS] != ELFCLASS64) return {};
   auto truncated = [&](std::uint64_t needed) {
     return "truncated: the file has " + std::to_string(size) + " bytes, its headers need " + std::to_string(needed);
   };
   if (size < sizeof(Elf64_Ehdr)) return truncated(sizeof(Elf64_Ehdr));
   Elf64_Ehdr header;
-  std::memcpy(&header, bytes.data(), sizeof header);
+  std::memcpy(&header, bytes, sizeof header);
   // Offsets come from the file: a sum that wrapped would pass the size check and point anywhere.
   auto end = [](std::uint64_t offset, std::uint64_t length) {
     return offset > UINT64_MAX - length ? UINT64_MAX : offset + length;
@@ -78,7 +128,7 @@ std::string elfTruncation(const std::vector<std::uint8_t>& bytes) {
   if (header.e_phentsize < sizeof(Elf64_Phdr)) return {};
   for (unsigned i = 0; i < header.e_phnum; ++i) {
     Elf64_Phdr segment;
-    std::memcpy(&segment, bytes.data() + header.e_phoff + std::uint64_t(i) * header.e_phentsize, sizeof segment);
+    std::memcpy(&segment, bytes + header.e_phoff + std::uint64_t(i) * header.e_phentsize, sizeof segment);
     if (segment.p_type == PT_NULL) continue;
     if (end(segment.p_offset, segment.p_filesz) > size) return truncated(end(segment.p_offset, segment.p_filesz));
   }
@@ -170,13 +220,6 @@ void ModuleLoader::run(const std::shared_ptr<Pending>& pending) {
   const std::string prefix = "module " + pending->sourceName + ": ";
   using Kind = ModuleLoadError::Kind;
 
-  if (pending->path) {
-    std::string why;
-    auto bytes = readFileBytes(*pending->path, why);
-    if (!bytes) return fail(pending, {Kind::Io, prefix + "cannot read " + pending->path->string() + ": " + why});
-    pending->bytes = std::move(*bytes);
-  }
-
   Runtime& runtime = pending->owner->runtime_;
   auto image = std::make_shared<Module::Image>();
   image->state = Module::State::Closed;  // nothing to undo until something is mapped
@@ -188,14 +231,33 @@ void ModuleLoader::run(const std::shared_ptr<Pending>& pending) {
     DomainScope scope(pending->caller.domain());
     image->setErrorSink(pending->options.errorSink);
   }
-  if (std::string truncation = elfTruncation(pending->bytes); !truncation.empty())
-    return fail(pending, {Kind::Refused, prefix + truncation});
   image->memfdName = "lumvar-module-" + std::to_string(image->domain->id()) + "-" +
                      pending->sourceName.substr(0, MEMFD_NAME_SOURCE_CHARS);
   std::string why;
-  image->fd = sealedMemfd(image->memfdName, pending->bytes, why);
-  pending->bytes = {};
+  image->fd = createMemfd(image->memfdName, why);
   if (image->fd < 0) return fail(pending, {Kind::Io, prefix + why});
+  std::string truncation;
+  if (pending->path) {
+    std::size_t size = 0;
+    bool readError = false;
+    if (!copyFileInto(image->fd, *pending->path, size, why, readError)) {
+      return fail(pending, {Kind::Io, prefix + (readError ? "cannot read " + pending->path->string() + ": " : "") + why});
+    }
+    // The headers are checked where the bytes now are.
+    if (size > 0) {
+      void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, image->fd, 0);
+      if (view == MAP_FAILED) return fail(pending, {Kind::Io, prefix + "reading the memory file: " + std::strerror(errno)});
+      truncation = elfTruncation(static_cast<const std::uint8_t*>(view), size);
+      munmap(view, size);
+    }
+  } else {
+    truncation = elfTruncation(pending->bytes.data(), pending->bytes.size());
+    if (truncation.empty() && !writeAll(image->fd, pending->bytes.data(), pending->bytes.size(), why))
+      return fail(pending, {Kind::Io, prefix + why});
+    pending->bytes = {};
+  }
+  if (!truncation.empty()) return fail(pending, {Kind::Refused, prefix + truncation});
+  if (!seal(image->fd, why)) return fail(pending, {Kind::Io, prefix + why});
   image->path = "/proc/self/fd/" + std::to_string(image->fd);
 
   {

@@ -65,7 +65,7 @@ std::string redactUrl(const std::string& url) {
 }
 
 Http::Http(Loop& loop, std::unique_ptr<HttpTransport> transport)
-    : loop_(loop), transport_(transport ? std::move(transport) : std::make_unique<CurlTransport>()) {
+    : loop_(loop), transport_(std::move(transport)) {
   loop_.addSource(this);
 }
 
@@ -110,11 +110,18 @@ HttpRequestId Http::send(HttpRequest request, HttpCallbacks callbacks) {
   HttpTransferCallbacks transfer;
   transfer.progress = [this, id](std::uint64_t loaded, std::int64_t total) { progress(id, loaded, total); };
   transfer.done = [this, id](HttpTransferResult result) { finish(id, std::move(result)); };
+  HttpTransport* transport = nullptr;
   try {
-    transport_->start(id, request, std::move(transfer));
+    transport = &this->transport();
+  } catch (const std::exception& e) {
+    refused_.emplace_back(id, e.what());
+    return id;
+  }
+  try {
+    transport->start(id, request, std::move(transfer));
   } catch (const std::exception& e) {
     // Out of memory setting it up, say: the request ends like any other failure, not silently.
-    transport_->cancel(id);
+    transport->cancel(id);
     refused_.emplace_back(id, std::string("cannot start the transfer: ") + e.what());
   }
   return id;
@@ -124,7 +131,7 @@ bool Http::cancel(HttpRequestId id) {
   auto it = requests_.find(id);
   if (it == requests_.end()) return false;
   requests_.erase(it);
-  transport_->cancel(id);
+  if (transport_) transport_->cancel(id);
   return true;
 }
 
@@ -132,12 +139,21 @@ void Http::poll() {
   auto refused = std::move(refused_);
   refused_.clear();
   for (auto& [id, why] : refused) finish(id, HttpTransferResult{false, {}, std::move(why)});
-  transport_->poll();
+  if (transport_) transport_->poll();
 }
 
-double Http::nextDeadlineMs() const { return refused_.empty() ? transport_->nextDeadlineMs() : 0; }
+double Http::nextDeadlineMs() const {
+  if (!refused_.empty()) return 0;
+  return transport_ ? transport_->nextDeadlineMs() : -1;
+}
 
-bool Http::wait(double timeoutMs) { return refused_.empty() && transport_->wait(timeoutMs); }
+bool Http::wait(double timeoutMs) { return refused_.empty() && transport_ && transport_->wait(timeoutMs); }
+
+HttpTransport& Http::transport() {
+  // libcurl is opened with the first request: runs that never go online do not load it.
+  if (!transport_) transport_ = std::make_unique<CurlTransport>();
+  return *transport_;
+}
 
 void Http::progress(HttpRequestId id, std::uint64_t loaded, std::int64_t total) {
   auto it = requests_.find(id);

@@ -145,6 +145,8 @@ void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha
 }
 
 constexpr int MAX_RASTER = 4096;
+// Steps of the rounded transform that a turning or scaling object is rasterised for.
+constexpr double LINEAR_GRID = 32;
 
 Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa,
                  const Rect* clip) {
@@ -185,6 +187,14 @@ Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double f
   return {surface, x0, y0};
 }
 
+// How an object's placement has been changing. At rest it is rasterised for its exact placement, as
+// sharp as drawn directly. While its placement changes from frame to frame a blit shows the change
+// instead of a new raster every frame: a move, by one raster at phase zero drawn at the fractional
+// position; a turn or a scale, by a raster for the transform rounded to a coarse grid, drawn with the
+// small remainder. Animations often hold a pose for a frame or two; a pause that short is no rest.
+enum RenderMotion { AT_REST = 0, MOVING = 1, TRANSFORMING = 2 };
+constexpr int REST_FRAMES = 12;
+
 double fractionQuantised(double v, int& whole) {
   double f = std::floor(v);
   double frac = std::round((v - f) * 4) / 4;
@@ -220,6 +230,24 @@ StageRenderer::~StageRenderer() {
   if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
 }
 
+int StageRenderer::trackMotion(std::uint64_t serial, const Matrix& m) {
+  int whole = 0;
+  const double fx = fractionQuantised(m.tx, whole), fy = fractionQuantised(m.ty, whole);
+  auto [it, fresh] = motion_.try_emplace(serial, MotionState{m.a, m.b, m.c, m.d, fx, fy, REST_FRAMES, REST_FRAMES, 0});
+  MotionState& s = it->second;
+  if (!fresh && s.seen != stats_.frames) {
+    s.sinceTransform = std::min(s.sinceTransform + 1, REST_FRAMES);
+    s.sinceMove = std::min(s.sinceMove + 1, REST_FRAMES);
+    if (m.a != s.a || m.b != s.b || m.c != s.c || m.d != s.d) s.sinceTransform = 0;
+    if (fx != s.fx || fy != s.fy) s.sinceMove = 0;
+    s.a = m.a, s.b = m.b, s.c = m.c, s.d = m.d, s.fx = fx, s.fy = fy;
+  }
+  s.seen = stats_.frames;
+  if (s.sinceTransform < REST_FRAMES) return TRANSFORMING;
+  if (s.sinceMove < REST_FRAMES) return MOVING;
+  return AT_REST;
+}
+
 void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha, std::vector<Item>& out) {
   if (!o.visible()) return;
   double a = alpha * o.alpha();
@@ -234,8 +262,10 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
     std::uint64_t state = subtreeState(o);
     mixMatrix(state, m);
     mix(state, bitsOf(a));
+    const int motion = trackMotion(o.serial(), m);
+    mix(state, static_cast<std::uint64_t>(motion));
     Rect rect = m.apply(o.localBounds()).inflated(3 + subtreeFilterExtent(o, filterScale_));
-    out.push_back({o.serial(), &o, m, a, rect, state, true});
+    out.push_back({o.serial(), &o, m, a, rect, state, true, motion});
     return;
   }
   if (o.hasContent()) {
@@ -244,7 +274,9 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
     mix(state, o.contentVersion());
     mixMatrix(state, m);
     mix(state, bitsOf(a));
-    out.push_back({o.serial(), &o, m, a, m.apply(local).inflated(3), state, false});
+    const int motion = trackMotion(o.serial(), m);
+    mix(state, static_cast<std::uint64_t>(motion));
+    out.push_back({o.serial(), &o, m, a, m.apply(local).inflated(3), state, false, motion});
   }
   if (container)
     for (const auto& child : container->children()) collect(*child, m, a, out);
@@ -279,26 +311,58 @@ void StageRenderer::paint(void* crv, Item& item) {
   int ix = 0, iy = 0;
   double fx = fractionQuantised(item.matrix.tx, ix);
   double fy = fractionQuantised(item.matrix.ty, iy);
-  Matrix rasterMatrix{item.matrix.a, item.matrix.b, item.matrix.c, item.matrix.d, fx, fy};
-  std::uint64_t key = item.group ? subtreeState(o) : o.contentVersion();
-  mixMatrix(key, rasterMatrix);
-  mix(key, static_cast<std::uint64_t>(aa));
-  mix(key, bitsOf(filterScale_));
   RenderCache* cache = o.renderCache();
-  if (!cache || cache->key != key) {
+  if (!cache) {
+    o.setRenderCache(std::make_unique<RenderCache>());
+    cache = o.renderCache();
+  }
+  cache->useContent(item.group ? subtreeState(o) : o.contentVersion());
+  const Matrix& m = item.matrix;
+  const int motion = item.motion;
+  Matrix rasterMatrix{m.a, m.b, m.c, m.d, fx, fy};
+  if (motion == MOVING) rasterMatrix.tx = rasterMatrix.ty = 0;
+  if (motion == TRANSFORMING) {
+    auto grid = [](double v) { return std::round(v * LINEAR_GRID) / LINEAR_GRID; };
+    rasterMatrix = {grid(m.a), grid(m.b), grid(m.c), grid(m.d), 0, 0};
+    if (!drawable(rasterMatrix)) rasterMatrix = {m.a, m.b, m.c, m.d, 0, 0};
+  }
+  std::uint64_t placement = static_cast<std::uint64_t>(motion);
+  mixMatrix(placement, rasterMatrix);
+  mix(placement, static_cast<std::uint64_t>(aa));
+  mix(placement, bitsOf(filterScale_));
+  RenderCache::Entry* entry = cache->find(placement);
+  if (!entry) {
     Raster r = rasterise(o, rasterMatrix, item.group, filterScale_, aa);
-    auto fresh = std::make_unique<RenderCache>();
-    fresh->surface = r.surface;
-    fresh->originX = r.x;
-    fresh->originY = r.y;
-    fresh->key = key;
-    cache = fresh.get();
-    o.setRenderCache(std::move(fresh));
+    entry = &cache->add(placement, r.surface, r.x, r.y);
     ++stats_.rasterised;
   }
-  if (!cache->surface) return;
-  cairo_set_source_surface(cr, cache->surface, ix + cache->originX, iy + cache->originY);
-  cairo_paint_with_alpha(cr, item.alpha);
+  // Come to rest: the rasters of the way there are not needed any more.
+  if (motion == AT_REST && cache->size() > 1) entry = &cache->keepOnly(*entry);
+  if (!entry->surface) return;
+  switch (motion) {
+    case AT_REST:
+      cairo_set_source_surface(cr, entry->surface, ix + entry->originX, iy + entry->originY);
+      cairo_paint_with_alpha(cr, item.alpha);
+      break;
+    case MOVING:
+      cairo_set_source_surface(cr, entry->surface, m.tx + entry->originX, m.ty + entry->originY);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      cairo_paint_with_alpha(cr, item.alpha);
+      break;
+    case TRANSFORMING: {
+      // The raster holds rasterMatrix applied to the object; the remainder takes it to m.
+      Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
+      Matrix rest = linear * rasterMatrix.inverted();
+      cairo_save(cr);
+      cairo_translate(cr, m.tx, m.ty);
+      applyMatrix(cr, rest);
+      cairo_set_source_surface(cr, entry->surface, entry->originX, entry->originY);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      cairo_paint_with_alpha(cr, item.alpha);
+      cairo_restore(cr);
+      break;
+    }
+  }
 }
 
 void* StageRenderer::render(Stage& stage) {
@@ -333,6 +397,9 @@ void* StageRenderer::render(Stage& stage) {
     current_.push_back({stage.serial(), &stage, root, 1, root.apply(stage.graphicsIfAny()->bounds()).inflated(3), state, false});
   }
   for (const auto& child : stage.children()) collect(*child, root, 1, current_);
+  // Objects no longer drawn are forgotten now and then.
+  if (stats_.frames % 64 == 0)
+    std::erase_if(motion_, [this](const auto& entry) { return entry.second.seen != stats_.frames; });
 
   bool full = forceFull_ || !damageTracking_;
   cairo_region_t* damage = cairo_region_create();
@@ -389,13 +456,15 @@ void* StageRenderer::render(Stage& stage) {
   stats_.rasterised = 0;
   ++stats_.frames;
 
-  if (!cairo_region_is_empty(damage)) {
+  damage_.clear();
+  for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(damage, i, &r);
+    damage_.push_back({r.x, r.y, r.width, r.height});
+  }
+  if (!damage_.empty()) {
     cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(surface_));
-    for (int i = 0, n = cairo_region_num_rectangles(damage); i < n; ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(damage, i, &r);
-      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    }
+    for (const PixelRect& r : damage_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     setSourceRgb(cr, stage.backgroundColor());

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "rt/core/Error.h"
@@ -35,6 +37,40 @@ std::uint32_t keyCodeOf(SDL_Keycode k) {
   }
 }
 
+// Copies rectangles of a cairo frame into an SDL surface: rows straight across where both are
+// 32-bit xRGB in memory (cairo's ARGB32 is native-endian ARGB), else through SDL's converting blit.
+void copyRects(cairo_surface_t* frame, SDL_Surface* target, const std::vector<PixelRect>& rects) {
+  const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);
+  const int stride = cairo_image_surface_get_stride(frame);
+  unsigned char* data = cairo_image_surface_get_data(frame);
+  const Uint32 format = target->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  SDL_Surface* source = nullptr;
+  if (!direct) {
+    source = SDL_CreateRGBSurfaceWithFormatFrom(data, fw, fh, 32, stride, SDL_PIXELFORMAT_ARGB8888);
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  }
+  if (direct && SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  for (const PixelRect& r : rects) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min({r.x + r.width, fw, target->w}), y1 = std::min({r.y + r.height, fh, target->h});
+    if (x1 <= x0 || y1 <= y0) continue;
+    if (direct) {
+      auto* out = static_cast<unsigned char*>(target->pixels);
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(out + static_cast<std::size_t>(y) * target->pitch + x0 * 4,
+                    data + static_cast<std::size_t>(y) * stride + x0 * 4, static_cast<std::size_t>(x1 - x0) * 4);
+    } else {
+      SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+      SDL_Rect at = area;
+      SDL_BlitSurface(source, &area, target, &at);
+    }
+  }
+  if (direct && SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (source) SDL_FreeSurface(source);
+}
+
 // SDL falls back to drivers that draw into memory when no window system answers (a DISPLAY naming
 // a server that is not there); a window on them is never seen by anybody.
 bool showsOnScreen(const char* driver) {
@@ -43,17 +79,40 @@ bool showsOnScreen(const char* driver) {
   return name != "offscreen" && name != "dummy";
 }
 
+// displayAvailable() starts video to find out; the window that follows takes that start over.
+bool videoStartedByCheck = false;
+
 }  // namespace
+
+Point windowToPixels(double x, double y, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+  const double sx = windowWidth > 0 && pixelWidth > 0 ? static_cast<double>(pixelWidth) / windowWidth : 1.0;
+  const double sy = windowHeight > 0 && pixelHeight > 0 ? static_cast<double>(pixelHeight) / windowHeight : 1.0;
+  return {x * sx, y * sy};
+}
 
 struct Window::Impl {
   SDL_Window* window = nullptr;
+  Uint32 windowId = 0;
+  // The window surface last drawn into; SDL makes a new one when the window's size changes.
+  SDL_Surface* target = nullptr;
+  bool exposed = true;
+  // Where the window system offers no software surface (Wayland has none in SDL 2): SDL's renderer
+  // and a streaming texture, updated in the damaged rectangles.
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureW = 0, textureH = 0;
+  bool rendererTried = false;
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* hand = nullptr;
   bool handShown = false;
   bool textInput = false;
+
+  Point toPixels(int x, int y) const {
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    return windowToPixels(x, y, ww, wh, pw, ph);
+  }
 };
 
 bool Window::displayAvailable() {
@@ -62,28 +121,45 @@ bool Window::displayAvailable() {
   if ((!x || !*x) && (!wl || !*wl)) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) return showsOnScreen(SDL_GetCurrentVideoDriver());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool onScreen = showsOnScreen(SDL_GetCurrentVideoDriver());
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return onScreen;
+  if (!showsOnScreen(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  videoStartedByCheck = true;
+  return true;
 }
 
 Window::Window(Stage& stage, const std::string& title, int width, int height) : impl_(std::make_unique<Impl>()), stage_(stage) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+  // The frame is drawn by cairo on the CPU: the window's surface stays a software one (on X11 a
+  // shared-memory image) instead of a texture of a GPU renderer, which without a GPU is OpenGL on
+  // the CPU with its own threads and a full upload every frame. The environment may still ask for it.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  if (videoStartedByCheck) {
+    videoStartedByCheck = false;
+  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw Error(std::string("cannot open a window: ") + SDL_GetError());
+  }
   if (const char* driver = SDL_GetCurrentVideoDriver(); !showsOnScreen(driver)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Error(std::string("cannot open a window: no window system answers (video driver ") +
                 (driver ? driver : "none") + ")");
   }
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!impl_->window) throw Error(std::string("cannot open a window: ") + SDL_GetError());
-  impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
-  if (!impl_->renderer) throw Error(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (!impl_->window) {
+    std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Error("cannot open a window: " + error);
+  }
+  impl_->windowId = SDL_GetWindowID(impl_->window);
   impl_->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   impl_->hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   SDL_StopTextInput();
+  // The window system may have given another size than asked for, or pixels that are not points.
+  int pw = 0, ph = 0;
+  SDL_GetWindowSizeInPixels(impl_->window, &pw, &ph);
+  if (pw > 0 && ph > 0 && (pw != stage_.viewportWidth() || ph != stage_.viewportHeight()))
+    stage_.setViewportSize(pw, ph);
 }
 
 Window::~Window() {
@@ -92,13 +168,19 @@ Window::~Window() {
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   if (impl_->arrow) SDL_FreeCursor(impl_->arrow);
   if (impl_->hand) SDL_FreeCursor(impl_->hand);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+void* Window::sdlWindow() const { return impl_->window; }
 
 void Window::setSize(int width, int height) {
   SDL_SetWindowSize(impl_->window, width, height);
-  stage_.setViewportSize(width, height);
+  int pw = 0, ph = 0;
+  SDL_GetWindowSizeInPixels(impl_->window, &pw, &ph);
+  stage_.setViewportSize(pw > 0 ? pw : width, ph > 0 ? ph : height);
 }
+
+void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
 std::uint32_t Window::windowId() const { return SDL_GetWindowID(impl_->window); }
 
@@ -116,8 +198,6 @@ void Window::setIcon(const BitmapData& picture) {
   SDL_FreeSurface(icon);
 }
 
-void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
-
 std::optional<std::pair<int, int>> Window::usableSize() const {
   SDL_Rect bounds{};
   int display = SDL_GetWindowDisplayIndex(impl_->window);
@@ -126,19 +206,105 @@ std::optional<std::pair<int, int>> Window::usableSize() const {
   return std::pair(bounds.w, bounds.h);
 }
 
-void Window::present(void* cairoSurface) {
-  auto* surface = static_cast<cairo_surface_t*>(cairoSurface);
-  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-  if (!impl_->texture || w != impl_->textureW || h != impl_->textureH) {
-    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
-    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    impl_->textureW = w, impl_->textureH = h;
+void Window::present(void* cairoSurface, const std::vector<PixelRect>& damaged) {
+  auto* frame = static_cast<cairo_surface_t*>(cairoSurface);
+  const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);
+  SDL_Surface* target = impl_->renderer ? nullptr : SDL_GetWindowSurface(impl_->window);
+  if (!target) {
+    presentThroughRenderer(frame, damaged);
+    return;
   }
+  // A new surface (the window was resized), an exposed window or a frame of another size: all of it.
+  const bool whole = target != impl_->target || impl_->exposed || fw != target->w || fh != target->h;
+  if (!whole && damaged.empty()) {
+    presentStats_.pixels = 0, presentStats_.rectangles = 0;
+    return;
+  }
+  cairo_surface_flush(frame);
+  if (whole) {
+    copyRects(frame, target, {PixelRect{0, 0, target->w, target->h}});
+    SDL_UpdateWindowSurface(impl_->window);
+    presentStats_.pixels = static_cast<std::uint64_t>(target->w) * target->h;
+    presentStats_.rectangles = 1;
+  } else {
+    copyRects(frame, target, damaged);
+    std::vector<SDL_Rect> rects;
+    rects.reserve(damaged.size());
+    std::uint64_t pixels = 0;
+    for (const PixelRect& r : damaged) {
+      rects.push_back({r.x, r.y, r.width, r.height});
+      pixels += static_cast<std::uint64_t>(r.width) * r.height;
+    }
+    SDL_UpdateWindowSurfaceRects(impl_->window, rects.data(), static_cast<int>(rects.size()));
+    presentStats_.pixels = pixels;
+    presentStats_.rectangles = static_cast<int>(rects.size());
+  }
+  impl_->target = target;
+  impl_->exposed = false;
+  ++presentStats_.presents;
+}
+
+void Window::presentThroughRenderer(void* cairoSurface, const std::vector<PixelRect>& damaged) {
+  auto* frame = static_cast<cairo_surface_t*>(cairoSurface);
+  if (!impl_->renderer && !impl_->rendererTried) {
+    impl_->rendererTried = true;
+    logWarning("window", std::string("the window has no picture surface of its own (") + SDL_GetError() +
+                             "); drawing through SDL's renderer instead");
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+    if (!impl_->renderer) logError("window", std::string("the window cannot show pictures: ") + SDL_GetError());
+  }
+  if (!impl_->renderer) return;
+  const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);
+  bool whole = impl_->exposed;
+  if (!impl_->texture || fw != impl_->textureW || fh != impl_->textureH) {
+    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+    impl_->textureW = fw, impl_->textureH = fh;
+    whole = true;
+  }
+  if (!impl_->texture) return;
+  if (!whole && damaged.empty()) {
+    presentStats_.pixels = 0, presentStats_.rectangles = 0;
+    return;
+  }
+  cairo_surface_flush(frame);
+  const unsigned char* data = cairo_image_surface_get_data(frame);
+  const int stride = cairo_image_surface_get_stride(frame);
   // cairo's ARGB32 is native-endian ARGB, which is SDL's ARGB8888.
-  SDL_UpdateTexture(impl_->texture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
-  SDL_RenderClear(impl_->renderer);
+  std::uint64_t pixels = 0;
+  const std::vector<PixelRect> all{{0, 0, fw, fh}};
+  for (const PixelRect& r : whole ? all : damaged) {
+    SDL_Rect area{r.x, r.y, r.width, r.height};
+    SDL_UpdateTexture(impl_->texture, &area, data + static_cast<std::size_t>(r.y) * stride + r.x * 4, stride);
+    pixels += static_cast<std::uint64_t>(r.width) * r.height;
+  }
   SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
   SDL_RenderPresent(impl_->renderer);
+  impl_->exposed = false;
+  presentStats_.pixels = pixels;
+  presentStats_.rectangles = static_cast<int>(whole ? 1 : damaged.size());
+  ++presentStats_.presents;
+}
+
+void* Window::capture() const {
+  if (!impl_->target) return nullptr;
+  SDL_Surface* target = SDL_GetWindowSurface(impl_->window);
+  if (!target) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return nullptr;
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, argb->w, argb->h);
+  unsigned char* out = cairo_image_surface_get_data(copy);
+  const int stride = cairo_image_surface_get_stride(copy);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<unsigned char*>(argb->pixels) +
+                                                            static_cast<std::size_t>(y) * argb->pitch);
+    auto* row = reinterpret_cast<std::uint32_t*>(out + static_cast<std::size_t>(y) * stride);
+    // What a window shows is opaque, whatever its surface keeps in the unused byte.
+    for (int x = 0; x < argb->w; ++x) row[x] = in[x] | 0xFF000000u;
+  }
+  SDL_FreeSurface(argb);
+  cairo_surface_mark_dirty(copy);
+  return copy;
 }
 
 void Window::poll() {
@@ -147,17 +313,19 @@ void Window::poll() {
     InputEvent in{};
     switch (e.type) {
       case SDL_QUIT: in.kind = InputEvent::Kind::Quit; break;
-      case SDL_MOUSEMOTION:
-        in.kind = InputEvent::Kind::PointerMove, in.x = e.motion.x, in.y = e.motion.y;
+      case SDL_MOUSEMOTION: {
+        Point p = impl_->toPixels(e.motion.x, e.motion.y);
+        in.kind = InputEvent::Kind::PointerMove, in.x = p.x, in.y = p.y;
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT) continue;
-        in.kind = InputEvent::Kind::PointerDown, in.x = e.button.x, in.y = e.button.y;
+        Point p = impl_->toPixels(e.button.x, e.button.y);
+        in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
+        in.x = p.x, in.y = p.y;
         break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button != SDL_BUTTON_LEFT) continue;
-        in.kind = InputEvent::Kind::PointerUp, in.x = e.button.x, in.y = e.button.y;
-        break;
+      }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         in.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
@@ -172,10 +340,15 @@ void Window::poll() {
           case SDL_WINDOWEVENT_MINIMIZED: in.kind = InputEvent::Kind::Deactivate; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int w = 0, h = 0;
-            SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+            SDL_GetWindowSizeInPixels(impl_->window, &w, &h);
             in.kind = InputEvent::Kind::Resize, in.x = w, in.y = h;
             break;
           }
+          case SDL_WINDOWEVENT_EXPOSED: impl_->exposed = true; continue;
+          case SDL_WINDOWEVENT_LEAVE:
+            if (e.window.windowID != impl_->windowId) continue;
+            in.kind = InputEvent::Kind::PointerLeave;
+            break;
           default: continue;
         }
         break;

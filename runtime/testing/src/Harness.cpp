@@ -14,7 +14,6 @@ Harness::Harness(int width, int height, RuntimeOptions options) : clock_(std::ma
   options.clock = clock_;
   options.viewportWidth = width;
   options.viewportHeight = height;
-  options.window = false;
   if (options.dataDirectory.empty()) options.dataDirectory = dataDirectory_;
   options.logSink = [this](LogLevel level, std::string_view tag, std::string_view text) {
     log_.push_back({level, std::string(tag), std::string(text)});

@@ -8,6 +8,7 @@
 #include "qvgamewrapper/adservices/ChartBoostAd.h"
 #include "qvgamewrapper/adservices/GameHouseAd.h"
 #include "qvgamewrapper/adservices/HeyzapAd.h"
+#include "qvgamewrapper/adservices/HouseXMLAd.h"
 #include "qvgamewrapper/adservices/MobileCoreAd.h"
 #include "qvgamewrapper/adservices/QuilmsAdSystem.h"
 #include "qvgamewrapper/adservices/RevMobAd.h"
@@ -35,8 +36,7 @@ void AdAdapterFactory::makeAdapter(const std::string& adapterClass) {
       {"TapItAd", [] { TapItAd::create(); }},
       {"MobileCoreAd", [] { MobileCoreAd::create(); }},
       {"ZAMOstrelAd", [] { ZAMOstrelAd::create(); }},
-      // The house conversation ad comes with the promotion menus; until then there is no house provider.
-      {"HouseXMLAd", [] {}},
+      {"HouseXMLAd", [] { HouseXMLAd::create(); }},
   };
   const auto maker = makers.find(adapterClass);
   if (maker == makers.end()) throw rt::Error("no interstitial adapter is called \"" + adapterClass + "\"");

@@ -132,6 +132,7 @@ private:
   std::vector<DisplayObject*> enterFrame_;
   std::vector<PurgeHook> purgeHooks_;
   bool enterFrameDirty_ = false;
+  bool traceFrames_ = false;
 };
 
 }  // namespace rt

@@ -40,6 +40,15 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// A rectangle of whole device pixels (damaged areas of a frame).
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
 // x' = a*x + c*y + tx, y' = b*x + d*y + ty (the usual 2D display convention).
 struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -25,7 +25,8 @@ struct StageAlign {
 };
 
 struct InputEvent {
-  enum class Kind { PointerMove, PointerDown, PointerUp, KeyDown, KeyUp, Text, Activate, Deactivate, Resize, Quit };
+  // PointerLeave: the pointer left the viewport (nothing is under it until it moves again).
+  enum class Kind { PointerMove, PointerDown, PointerUp, PointerLeave, KeyDown, KeyUp, Text, Activate, Deactivate, Resize, Quit };
   Kind kind;
   double x = 0, y = 0;  // viewport pixels for pointer events; new size for Resize
   std::uint32_t keyCode = 0;

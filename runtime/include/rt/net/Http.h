@@ -51,7 +51,8 @@ public:
   bool cancel(HttpRequestId id);
   std::size_t inFlight() const { return requests_.size(); }
 
-  HttpTransport& transport() { return *transport_; }
+  // The transport; the real one (libcurl) is made when first needed. Throws rt::Error when it cannot be.
+  HttpTransport& transport();
 
 private:
   struct Pending {

@@ -1,24 +1,81 @@
 #pragma once
-// The cached raster of one display object (its own content, or its whole subtree when it is drawn as
-// a group). Owned by the object; built and read only by the renderer. Includes cairo: backends only.
+// The cached rasters of one display object (its own content, or its whole subtree when it is drawn
+// as a group): one per placement (scale, rotation and sub-pixel phase) that it was recently drawn
+// at, all of the same content, so that an object turning or looping a clip over the same few
+// placements is rasterised once for each. Owned by the object; built and read only by the renderer.
+// Includes cairo: backends only.
 #include <cairo.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace rt {
 
 class RenderCache {
 public:
-  ~RenderCache() {
-    if (surface) cairo_surface_destroy(surface);
+  struct Entry {
+    cairo_surface_t* surface = nullptr;
+    // The placement it was made for: the non-integer part of the transform, antialiasing, filter scale.
+    std::uint64_t placement = 0;
+    // Where the surface's top-left corner sits relative to the integer part of the object's translation.
+    int originX = 0;
+    int originY = 0;
+    std::uint64_t lastUse = 0;
+  };
+
+  // Rasters kept for one object; the least recently used goes first.
+  static constexpr std::size_t MAX_ENTRIES = 12;
+
+  RenderCache() = default;
+  RenderCache(const RenderCache&) = delete;
+  RenderCache& operator=(const RenderCache&) = delete;
+  ~RenderCache() { clear(); }
+
+  // Forgets every raster when the content they show is not `content` any more.
+  void useContent(std::uint64_t content) {
+    if (content == content_ && !entries_.empty()) return;
+    clear();
+    content_ = content;
+  }
+  Entry* find(std::uint64_t placement) {
+    for (Entry& e : entries_)
+      if (e.placement == placement) {
+        e.lastUse = ++uses_;
+        return &e;
+      }
+    return nullptr;
+  }
+  // Takes ownership of the surface (which may be null: nothing to draw).
+  Entry& add(std::uint64_t placement, cairo_surface_t* surface, int originX, int originY) {
+    if (entries_.size() >= MAX_ENTRIES) {
+      auto oldest = entries_.begin();
+      for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->lastUse < oldest->lastUse) oldest = it;
+      if (oldest->surface) cairo_surface_destroy(oldest->surface);
+      entries_.erase(oldest);
+    }
+    entries_.push_back({surface, placement, originX, originY, ++uses_});
+    return entries_.back();
+  }
+  void clear() {
+    for (Entry& e : entries_)
+      if (e.surface) cairo_surface_destroy(e.surface);
+    entries_.clear();
+  }
+  std::size_t size() const { return entries_.size(); }
+  // Drops every raster but `keep`; returns where it is now.
+  Entry& keepOnly(const Entry& keep) {
+    const Entry kept = keep;
+    for (Entry& e : entries_)
+      if (&e != &keep && e.surface) cairo_surface_destroy(e.surface);
+    entries_.assign(1, kept);
+    return entries_.front();
   }
 
-  cairo_surface_t* surface = nullptr;
-  // What the raster was made for: content (or subtree) state and the non-integer part of the transform.
-  std::uint64_t key = 0;
-  // Where the surface's top-left corner sits relative to the integer part of the object's translation.
-  int originX = 0;
-  int originY = 0;
+private:
+  std::vector<Entry> entries_;
+  std::uint64_t content_ = 0;
+  std::uint64_t uses_ = 0;
 };
 
 }  // namespace rt

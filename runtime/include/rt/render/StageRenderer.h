@@ -39,6 +39,8 @@ public:
   // Turns the raster caches off (every object is drawn as vectors every frame); for measurement.
   void setCaching(bool on) { caching_ = on; }
   const RenderStats& stats() const { return stats_; }
+  // The pixels the last frame repainted (disjoint rectangles); empty when nothing changed.
+  const std::vector<PixelRect>& damage() const { return damage_; }
   bool writePng(const std::string& path) const;
 
   // One entry of the frame's paint list: an object's own content, or a whole subtree as a group.
@@ -50,11 +52,23 @@ public:
     Rect deviceRect;   // where it paints, in device pixels
     std::uint64_t state;
     bool group;
+    // How its placement has been changing (RenderMotion).
+    int motion = 0;
   };
 
 private:
   void collect(DisplayObject& object, const Matrix& parent, double alpha, std::vector<Item>& out);
   void paint(void* cr, Item& item);
+  int trackMotion(std::uint64_t serial, const Matrix& m);
+
+  // How each object's placement changed over its last few frames, by serial.
+  struct MotionState {
+    double a, b, c, d, fx, fy;
+    int sinceTransform;
+    int sinceMove;
+    std::uint64_t seen;
+  };
+  std::unordered_map<std::uint64_t, MotionState> motion_;
 
   void* surface_ = nullptr;
   int width_ = 0;
@@ -65,6 +79,7 @@ private:
   std::vector<Item> previous_;
   std::vector<Item> current_;
   RenderStats stats_;
+  std::vector<PixelRect> damage_;
   std::uint64_t lastFontGeneration_ = 0;
   std::uint32_t lastBackground_ = 0;
   int lastQuality_ = -1;

@@ -1,12 +1,16 @@
 #pragma once
-// The desktop window: shows each rendered frame (streaming texture), turns SDL input, focus and
-// minimise events into stage input, sets the cursor. Owned by the Runtime; lives on the loop thread.
+// The desktop window: shows each rendered frame by copying only its damaged rectangles into the
+// window's own software surface (an X shared-memory image on X11, no GPU renderer) and handing
+// those rectangles to the window system; turns SDL input, focus and minimise events into stage
+// input and sets the cursor. Owned by the Runtime; lives on the loop thread.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "rt/display/Geometry.h"
 #include "rt/loop/Loop.h"
 
 namespace rt {
@@ -16,13 +20,25 @@ class Stage;
 
 namespace rt::sdl {
 
+// Window coordinates (what the window system reports the pointer in) to the pixels of the window's
+// surface, which is the stage's viewport: they differ by the display's scale on HiDPI screens.
+Point windowToPixels(double x, double y, int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+
+struct PresentStats {
+  std::uint64_t presents = 0;
+  std::uint64_t pixels = 0;      // handed to the window system by the last present
+  int rectangles = 0;            // in the last present
+};
+
 class Window : public LoopSource {
 public:
-  // Throws rt::Error when no display is available.
+  // Throws rt::Error when no display is available. The stage's viewport follows the window's size
+  // in pixels from here on.
   Window(Stage& stage, const std::string& title, int width, int height);
   ~Window() override;
 
-  void present(void* cairoSurface);
+  // Shows a frame (cairo_surface_t*, ARGB32) of which only `damaged` changed since the last one.
+  void present(void* cairoSurface, const std::vector<PixelRect>& damaged);
   void setSize(int width, int height);
   void setTitle(const std::string& title);
   // The most the window can take where it is: its display's usable bounds (the screen less panels);
@@ -32,8 +48,16 @@ public:
   void setIcon(const BitmapData& picture);
   // SDL's id of the window, for program parts that open windows of their own beside it.
   std::uint32_t windowId() const;
+  // A copy of what was last handed to the window system, as a new cairo image surface
+  // (cairo_surface_t*, the caller destroys it); null before the first present.
+  void* capture() const;
+  const PresentStats& presentStats() const { return presentStats_; }
+  // The SDL window (SDL_Window*), for the platform parts that need it.
+  void* sdlWindow() const;
+
   // True when a window system is reachable: DISPLAY or WAYLAND_DISPLAY is set and SDL starts video on
-  // it, not on a driver that only draws into memory.
+  // it, not on a driver that only draws into memory. The video it starts is kept for the window that
+  // follows, so that video is started once.
   static bool displayAvailable();
 
   // Implements LoopSource.
@@ -41,9 +65,12 @@ public:
   bool wait(double timeoutMs) override;
 
 private:
+  void presentThroughRenderer(void* cairoSurface, const std::vector<PixelRect>& damaged);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Stage& stage_;
+  PresentStats presentStats_;
 };
 
 }  // namespace rt::sdl

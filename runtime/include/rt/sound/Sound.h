@@ -7,6 +7,7 @@
 // null (plays nothing), and a recording one for tests (runtime/testing).
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
   // of that name (its playbacks go on with the old data). False and a log line if it cannot be decoded.
   virtual bool load(const std::string& name, const std::string& path) = 0;
   virtual bool loadBytes(const std::string& name, std::vector<std::uint8_t> bytes) = 0;
+  // The same from bytes that stay the caller's (a module's embedded sounds): devices that decode at
+  // once or keep nothing read them in place. By default a copy goes to loadBytes.
+  virtual bool loadView(const std::string& name, std::span<const std::uint8_t> bytes);
   virtual bool has(const std::string& name) const = 0;
   // Length of one repetition from the beginning; 0 for an unknown name or when the device cannot tell.
   virtual double lengthMs(const std::string& name) const = 0;

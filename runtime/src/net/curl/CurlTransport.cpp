@@ -1,5 +1,7 @@
 #include "CurlTransport.h"
 
+#include "CurlLibrary.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -41,8 +43,8 @@ struct CurlTransport::Transfer {
   std::string stopped;
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+    if (easy) curllib::curl_easy_cleanup(easy);
+    curllib::curl_slist_free_all(headers);
   }
 
   // curl's callbacks are called from C: an exception must not cross them. One that a callback meets
@@ -91,7 +93,7 @@ struct CurlTransport::Transfer {
   std::string configure(const HttpRequest& request) {
     CURLcode failed = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
-      if (failed == CURLE_OK) failed = curl_easy_setopt(easy, option, value);
+      if (failed == CURLE_OK) failed = curllib::curl_easy_setopt(easy, option, value);
     };
     set(CURLOPT_PRIVATE, static_cast<void*>(this));
     set(CURLOPT_ERRORBUFFER, errorBuffer);
@@ -132,42 +134,43 @@ struct CurlTransport::Transfer {
     for (const auto& [name, value] : request.headers) {
       // "Name:" would remove the header; "Name;" sends it with an empty value.
       std::string line = value.empty() ? name + ";" : name + ": " + value;
-      curl_slist* next = curl_slist_append(headers, line.c_str());
+      curl_slist* next = curllib::curl_slist_append(headers, line.c_str());
       if (!next) return "out of memory for headers";
       headers = next;
     }
     if (headers) set(CURLOPT_HTTPHEADER, headers);
-    if (failed != CURLE_OK) return std::string("cannot set up the transfer: ") + curl_easy_strerror(failed);
+    if (failed != CURLE_OK) return std::string("cannot set up the transfer: ") + curllib::curl_easy_strerror(failed);
     return {};
   }
 
   std::int64_t contentLength() const {
     curl_off_t length = -1;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
+    if (curllib::curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) return -1;
     return length < 0 ? -1 : static_cast<std::int64_t>(length);
   }
 };
 
 CurlTransport::CurlTransport() {
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw Error("libcurl could not be initialised");
-  multi_ = curl_multi_init();
+  if (std::string error; !loadCurl(error)) throw Error("no HTTP library (" + error + ")");
+  if (curllib::curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw Error("libcurl could not be initialised");
+  multi_ = curllib::curl_multi_init();
   if (!multi_) {
-    curl_global_cleanup();
+    curllib::curl_global_cleanup();
     throw Error("libcurl could not create a transfer set");
   }
 }
 
 CurlTransport::~CurlTransport() {
-  for (auto& [id, transfer] : transfers_) curl_multi_remove_handle(multi_, transfer->easy);
+  for (auto& [id, transfer] : transfers_) curllib::curl_multi_remove_handle(multi_, transfer->easy);
   transfers_.clear();
-  curl_multi_cleanup(multi_);
-  curl_global_cleanup();
+  curllib::curl_multi_cleanup(multi_);
+  curllib::curl_global_cleanup();
 }
 
 void CurlTransport::start(HttpRequestId id, const HttpRequest& request, HttpTransferCallbacks callbacks) {
   auto transfer = std::make_unique<Transfer>();
   transfer->id = id;
-  transfer->easy = curl_easy_init();
+  transfer->easy = curllib::curl_easy_init();
   std::string problem;
   if (!transfer->easy) {
     problem = "cannot create a transfer";
@@ -175,8 +178,8 @@ void CurlTransport::start(HttpRequestId id, const HttpRequest& request, HttpTran
     problem = transfer->configure(request);
   }
   if (problem.empty()) {
-    if (CURLMcode code = curl_multi_add_handle(multi_, transfer->easy); code != CURLM_OK) {
-      problem = std::string("cannot start the transfer: ") + curl_multi_strerror(code);
+    if (CURLMcode code = curllib::curl_multi_add_handle(multi_, transfer->easy); code != CURLM_OK) {
+      problem = std::string("cannot start the transfer: ") + curllib::curl_multi_strerror(code);
     }
   }
   if (!problem.empty()) {
@@ -191,7 +194,7 @@ void CurlTransport::cancel(HttpRequestId id) {
   std::erase_if(unstarted_, [&](const Unstarted& u) { return u.id == id; });
   auto it = transfers_.find(id);
   if (it == transfers_.end()) return;
-  curl_multi_remove_handle(multi_, it->second->easy);
+  curllib::curl_multi_remove_handle(multi_, it->second->easy);
   transfers_.erase(it);
 }
 
@@ -203,7 +206,7 @@ void CurlTransport::poll() {
   }
   if (transfers_.empty()) return;
   int running = 0;
-  curl_multi_perform(multi_, &running);
+  curllib::curl_multi_perform(multi_, &running);
   deliverProgress();
   deliverCompletions();
 }
@@ -236,10 +239,10 @@ void CurlTransport::deliverProgress() {
 void CurlTransport::deliverCompletions() {
   std::vector<std::pair<HttpRequestId, CURLcode>> finished;
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+  while (CURLMsg* message = curllib::curl_multi_info_read(multi_, &queued)) {
     if (message->msg != CURLMSG_DONE) continue;
     char* owner = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+    curllib::curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
     if (owner) finished.emplace_back(reinterpret_cast<Transfer*>(owner)->id, message->data.result);
   }
   for (auto [id, code] : finished) {
@@ -247,7 +250,7 @@ void CurlTransport::deliverCompletions() {
     if (it == transfers_.end()) continue;
     std::unique_ptr<Transfer> transfer = std::move(it->second);
     transfers_.erase(it);
-    curl_multi_remove_handle(multi_, transfer->easy);
+    curllib::curl_multi_remove_handle(multi_, transfer->easy);
 
     HttpTransferResult result;
     if (!transfer->stopped.empty()) {
@@ -256,12 +259,12 @@ void CurlTransport::deliverCompletions() {
       result.error = replyTooLarge(transfer->maxReplyBytes);
     } else if (code == CURLE_OK) {
       long status = 0;
-      curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+      curllib::curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
       result.completed = true;
       result.response = std::move(transfer->response);
       result.response.status = static_cast<int>(status);
     } else {
-      result.error = trim(transfer->errorBuffer[0] ? transfer->errorBuffer : curl_easy_strerror(code));
+      result.error = trim(transfer->errorBuffer[0] ? transfer->errorBuffer : curllib::curl_easy_strerror(code));
     }
     auto done = std::move(transfer->callbacks.done);
     transfer.reset();
@@ -273,14 +276,14 @@ double CurlTransport::nextDeadlineMs() const {
   if (!unstarted_.empty()) return 0;
   if (transfers_.empty()) return -1;
   long ms = -1;
-  if (curl_multi_timeout(multi_, &ms) != CURLM_OK) return 0;
+  if (curllib::curl_multi_timeout(multi_, &ms) != CURLM_OK) return 0;
   return static_cast<double>(ms);
 }
 
 bool CurlTransport::wait(double timeoutMs) {
   if (!unstarted_.empty() || transfers_.empty()) return false;
   int ms = static_cast<int>(std::clamp(std::ceil(timeoutMs), 0.0, static_cast<double>(INT_MAX)));
-  curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+  curllib::curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
   return true;
 }
 

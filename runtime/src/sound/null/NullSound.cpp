@@ -23,6 +23,10 @@ bool NullSound::load(const std::string& name, const std::string& path) {
 }
 
 bool NullSound::loadBytes(const std::string& name, std::vector<std::uint8_t> bytes) {
+  return loadView(name, bytes);
+}
+
+bool NullSound::loadView(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
     logWarning(TAG, "cannot decode sound '" + name + "': no bytes");
     return false;

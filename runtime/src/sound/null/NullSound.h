@@ -24,6 +24,7 @@ public:
   std::string backendName() const override { return "null"; }
   bool load(const std::string& name, const std::string& path) override;
   bool loadBytes(const std::string& name, std::vector<std::uint8_t> bytes) override;
+  bool loadView(const std::string& name, std::span<const std::uint8_t> bytes) override;
   bool has(const std::string& name) const override;
   double lengthMs(const std::string& name) const override { return 0; }
   std::shared_ptr<SoundChannel> play(const std::string& name, int loops, double startMs, double volume) override;

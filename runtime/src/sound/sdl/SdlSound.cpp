@@ -31,10 +31,10 @@ SdlMixer::SdlMixer(int frequency, Uint16 format, int channels, int slotCount)
     : frequency(frequency), format(format), channels(channels), slots(static_cast<std::size_t>(slotCount)) {}
 
 SdlMixer::~SdlMixer() {
-  Mix_HaltChannel(-1);
+  sdlmixer::Mix_HaltChannel(-1);
   for (std::size_t i = 0; i < slots.size(); ++i) release(static_cast<int>(i));
-  Mix_CloseAudio();
-  Mix_Quit();
+  sdlmixer::Mix_CloseAudio();
+  sdlmixer::Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -45,7 +45,7 @@ std::uint32_t SdlMixer::frameBytes() const {
 void SdlMixer::release(int index) {
   SdlSlot& slot = slots[static_cast<std::size_t>(index)];
   if (!slot.active) return;
-  if (slot.slice && slot.data && slot.slice != slot.data->chunk) Mix_FreeChunk(slot.slice);
+  if (slot.slice && slot.data && slot.slice != slot.data->chunk) sdlmixer::Mix_FreeChunk(slot.slice);
   slot.slice = nullptr;
   slot.data.reset();
   slot.channel.reset();
@@ -71,13 +71,13 @@ SdlSlot* SdlChannel::liveSlot(const std::shared_ptr<SdlMixer>& mixer) const {
 
 void SdlChannel::applyVolume(double volume) {
   auto mixer = mixer_.lock();
-  if (liveSlot(mixer)) Mix_Volume(slot_, mixerVolume(volume));
+  if (liveSlot(mixer)) sdlmixer::Mix_Volume(slot_, mixerVolume(volume));
 }
 
 void SdlChannel::halt() {
   auto mixer = mixer_.lock();
   if (!liveSlot(mixer)) return;
-  Mix_HaltChannel(slot_);
+  sdlmixer::Mix_HaltChannel(slot_);
   mixer->release(slot_);
 }
 
@@ -96,7 +96,7 @@ double SdlChannel::positionMs() const {
 
 SdlSound::SdlSound(int frequency, Uint16 format, int channels, int slotCount)
     : mixer_(std::make_shared<SdlMixer>(frequency, format, channels, slotCount)) {
-  Mix_AllocateChannels(slotCount);
+  sdlmixer::Mix_AllocateChannels(slotCount);
 }
 
 SdlSound::~SdlSound() {
@@ -111,7 +111,7 @@ bool SdlSound::store(const std::string& name, Mix_Chunk* chunk, const std::strin
     return false;
   }
   if (chunk->alen < mixer_->frameBytes()) {
-    Mix_FreeChunk(chunk);
+    sdlmixer::Mix_FreeChunk(chunk);
     logWarning(TAG, "sound '" + name + "' from " + from + " holds no samples");
     return false;
   }
@@ -125,10 +125,14 @@ bool SdlSound::load(const std::string& name, const std::string& path) {
     logWarning(TAG, "cannot open sound '" + name + "' at " + path + ": " + SDL_GetError());
     return false;
   }
-  return store(name, Mix_LoadWAV_RW(rw, 1), path);
+  return store(name, sdlmixer::Mix_LoadWAV_RW(rw, 1), path);
 }
 
 bool SdlSound::loadBytes(const std::string& name, std::vector<std::uint8_t> bytes) {
+  return loadView(name, bytes);
+}
+
+bool SdlSound::loadView(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
     logWarning(TAG, "cannot decode sound '" + name + "': no bytes");
     return false;
@@ -139,7 +143,7 @@ bool SdlSound::loadBytes(const std::string& name, std::vector<std::uint8_t> byte
     logWarning(TAG, std::string("cannot read sound bytes of '") + name + "': " + SDL_GetError());
     return false;
   }
-  return store(name, Mix_LoadWAV_RW(rw, 1), std::to_string(bytes.size()) + " bytes");
+  return store(name, sdlmixer::Mix_LoadWAV_RW(rw, 1), std::to_string(bytes.size()) + " bytes");
 }
 
 bool SdlSound::has(const std::string& name) const { return sounds_.count(name) != 0; }
@@ -179,16 +183,16 @@ std::shared_ptr<SoundChannel> SdlSound::play(const std::string& name, int loops,
   std::uint32_t offsetBytes = static_cast<std::uint32_t>(offsetFrames) * frameBytes;
   Mix_Chunk* slice = data->chunk;
   if (offsetBytes > 0) {
-    slice = Mix_QuickLoad_RAW(data->chunk->abuf + offsetBytes, data->chunk->alen - offsetBytes);
+    slice = sdlmixer::Mix_QuickLoad_RAW(data->chunk->abuf + offsetBytes, data->chunk->alen - offsetBytes);
     if (!slice) {
       logWarning(TAG, "cannot play sound '" + name + "' from an offset: " + Mix_GetError());
       return nullptr;
     }
   }
-  Mix_Volume(index, mixerVolume(volume));
-  if (Mix_PlayChannel(index, slice, playCount(loops) - 1) < 0) {
+  sdlmixer::Mix_Volume(index, mixerVolume(volume));
+  if (sdlmixer::Mix_PlayChannel(index, slice, playCount(loops) - 1) < 0) {
     logWarning(TAG, "cannot play sound '" + name + "': " + Mix_GetError());
-    if (slice != data->chunk) Mix_FreeChunk(slice);
+    if (slice != data->chunk) sdlmixer::Mix_FreeChunk(slice);
     return nullptr;
   }
 
@@ -211,7 +215,7 @@ void SdlSound::stopAll() {
     if (auto channel = slot.channel.lock()) {
       channel->stop();
     } else {
-      Mix_HaltChannel(static_cast<int>(i));
+      sdlmixer::Mix_HaltChannel(static_cast<int>(i));
       mixer_->release(static_cast<int>(i));
     }
   }
@@ -226,7 +230,7 @@ void SdlSound::stopChannelsOf(const Domain& domain) {
     if (auto channel = slot.channel.lock()) {
       channel->stop();
     } else {
-      Mix_HaltChannel(static_cast<int>(i));
+      sdlmixer::Mix_HaltChannel(static_cast<int>(i));
       mixer_->release(static_cast<int>(i));
     }
   }
@@ -248,8 +252,8 @@ void SdlSound::poll() {
     int index = static_cast<int>(i);
     bool domainGone = !slot.tag.alive();
     if (domainGone) {
-      Mix_HaltChannel(index);
-    } else if (Mix_Playing(index)) {
+      sdlmixer::Mix_HaltChannel(index);
+    } else if (sdlmixer::Mix_Playing(index)) {
       continue;
     }
     auto channel = slot.channel.lock();
@@ -296,6 +300,10 @@ private:
 }  // namespace
 
 std::unique_ptr<Sound> createSdlSound() {
+  if (std::string error; !loadMixer(error)) {
+    logWarning(TAG, "no sound mixer (" + error + "); sound is silent");
+    return createNullSound();
+  }
   QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logWarning(TAG, std::string("no audio device (") + SDL_GetError() + "); sound is silent");
@@ -303,21 +311,21 @@ std::unique_ptr<Sound> createSdlSound() {
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+  if (sdlmixer::Mix_QuerySpec(&frequency, &format, &channels) != 0) {
     // The mixer is process-wide; a second device would share its channels with the first.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     logWarning(TAG, "the audio device is already open; this sound device is silent");
     return createNullSound();
   }
-  Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder library; a missing OGG one shows when a load fails
-  if (Mix_OpenAudio(REQUESTED_FREQUENCY, MIX_DEFAULT_FORMAT, REQUESTED_CHANNELS, CHUNK_SIZE) != 0) {
+  sdlmixer::Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC);  // WAV needs no decoder library; a missing one shows when a load fails
+  if (sdlmixer::Mix_OpenAudio(REQUESTED_FREQUENCY, MIX_DEFAULT_FORMAT, REQUESTED_CHANNELS, CHUNK_SIZE) != 0) {
     std::string reason = Mix_GetError();
-    Mix_Quit();
+    sdlmixer::Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     logWarning(TAG, "no audio device (" + reason + "); sound is silent");
     return createNullSound();
   }
-  Mix_QuerySpec(&frequency, &format, &channels);
+  sdlmixer::Mix_QuerySpec(&frequency, &format, &channels);
   const char* driver = SDL_GetCurrentAudioDriver();
   logInfo(TAG, std::string("audio on ") + (driver ? driver : "?") + ", " + std::to_string(frequency) + " Hz, " +
                    std::to_string(channels) + " channels");

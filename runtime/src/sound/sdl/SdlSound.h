@@ -2,7 +2,7 @@
 // The SDL2_mixer sound device: decoded chunks by name and one mixer channel per playback. Owned by
 // the Runtime through the Sound interface; called only from the loop thread. Ended playbacks are
 // found by asking the mixer in poll(), so no code of ours ever runs on the audio thread.
-#include <SDL_mixer.h>
+#include "MixerLibrary.h"
 
 #include <chrono>
 #include <map>
@@ -19,7 +19,7 @@ class SdlChannel;
 // One decoded sound in the device's format; freed when no name and no playback holds it.
 struct SdlSoundData {
   explicit SdlSoundData(Mix_Chunk* c) : chunk(c) {}
-  ~SdlSoundData() { Mix_FreeChunk(chunk); }
+  ~SdlSoundData() { sdlmixer::Mix_FreeChunk(chunk); }
   SdlSoundData(const SdlSoundData&) = delete;
   SdlSoundData& operator=(const SdlSoundData&) = delete;
   Mix_Chunk* chunk;
@@ -86,6 +86,7 @@ public:
   std::string backendName() const override { return "sdl"; }
   bool load(const std::string& name, const std::string& path) override;
   bool loadBytes(const std::string& name, std::vector<std::uint8_t> bytes) override;
+  bool loadView(const std::string& name, std::span<const std::uint8_t> bytes) override;
   bool has(const std::string& name) const override;
   double lengthMs(const std::string& name) const override;
   std::shared_ptr<SoundChannel> play(const std::string& name, int loops, double startMs, double volume) override;

@@ -1,5 +1,5 @@
 #pragma once
-// A headless runtime for tests: manual clock, stage without a window, a fresh data directory, frames
+// A runtime for tests: manual clock, stage without a window (unless the options ask for one), a fresh data directory, frames
 // advanced only by the test, pointer and key input through real hit testing, PNGs of the stage, and
 // the log captured. One per test; builds and owns its rt::Runtime.
 #include <functional>

@@ -1,0 +1,78 @@
+#pragma once
+// The house conversation ad: a small dialogue of XML menus from the downloaded bundle "conversation",
+// shown centred over a tinted backdrop in place of an interstitial. Its buttons move from menu to menu,
+// open links and the more-games page or switch interstitials off; every step is recorded in userPath,
+// which "closeAd" sends to the device-store server. Made once by start-up through create(), which makes
+// it the scheduler's house provider; loop thread only. Verbs that arrive before the bundle has loaded
+// do nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "qvgamewrapper/adservices/IntersitialAdBase.h"
+#include "rt/display/Container.h"
+#include "rt/display/Shape.h"
+
+namespace shell {
+
+class MenuScreenManager;
+
+class HouseXMLAd : public IntersitialAdBase, public std::enable_shared_from_this<HouseXMLAd> {
+public:
+  static constexpr const char* NETWORK_NAME = "housexml";
+  static constexpr const char* OWNER_NAME = "conversationAd";
+  static constexpr const char* BUNDLE_NAME = "conversation";
+  static constexpr const char* DOCUMENT_ASSET = "data.xml";
+  static constexpr const char* BUNDLE_PATH = "/files/generic/asset-bundles/";
+  // The download host unless setting abb names another.
+  static constexpr const char* DEFAULT_BUNDLE_HOST = "https://files.quorvel.example";
+  static constexpr const char* PATH_EVENT = "conversationAd2";
+
+  // The run's conversation steps; every menu any menu manager renders is appended while active.
+  static std::vector<std::string> userPath;
+  static bool active;
+
+  static std::shared_ptr<HouseXMLAd> create();
+  ~HouseXMLAd() override;
+  // Where the bundle is downloaded from.
+  static std::string bundleAddress();
+
+  // Implements IntersitialAdBase.
+  void showAd(const std::string& location) override;
+
+  // The verbs, as the action table runs them.
+  void logPath(const std::string& text);
+  void closeAd();
+  void disableAds();
+  void openApp(const std::string& link);
+  void showMenu(const std::string& menuId);
+  void showMoreGames();
+  void back();
+
+  bool assetsLoaded() const { return assetsLoaded_; }
+  bool setUpComplete() const { return setUpComplete_; }
+  bool showing() const { return container_->parent() != nullptr; }
+  const std::shared_ptr<rt::Container>& container() const { return container_; }
+  const std::shared_ptr<MenuScreenManager>& menuManager() const { return menuManager_; }
+
+private:
+  HouseXMLAd();
+  void registerVerbs();
+  void onLoaded();
+  void setUp();
+  void startConversation();
+
+  std::shared_ptr<rt::Container> container_;
+  std::shared_ptr<rt::Shape> backdrop_;
+  std::shared_ptr<pugi::xml_document> document_;
+  pugi::xml_node config_;
+  std::shared_ptr<MenuScreenManager> menuManager_;
+  bool assetsLoaded_ = false;
+  bool showingRequested_ = false;
+  bool setUpComplete_ = false;
+  std::string location_;
+};
+
+}  // namespace shell

@@ -1,0 +1,60 @@
+#include "qvgamewrapper/menu/ActionManager.h"
+
+#include <map>
+
+namespace shell {
+
+namespace {
+
+std::map<std::string, std::vector<ActionManager::Handler>>& table() {
+  static std::map<std::string, std::vector<ActionManager::Handler>> handlers;
+  return handlers;
+}
+
+// A snapshot, so a handler that registers more handlers of its own verb does not disturb the walk.
+std::vector<ActionManager::Handler> handlersOf(const std::string& verb) {
+  auto found = table().find(verb);
+  return found == table().end() ? std::vector<ActionManager::Handler>{} : found->second;
+}
+
+}  // namespace
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t at = text.find(separator, start);
+    if (at == std::string::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+void ActionManager::registerAction(const std::string& verb, Handler handler) {
+  if (handler) table()[verb].push_back(std::move(handler));
+}
+
+void ActionManager::doAction(const std::string& actions) {
+  if (actions.find(';') != std::string::npos) {
+    for (const std::string& piece : splitAt(actions, ';')) doAction(piece);
+    return;
+  }
+  std::vector<std::string> fields = splitAt(actions, ',');
+  const std::string verb = fields.front();
+  fields.erase(fields.begin());
+  if (verb.empty()) return;
+  if (auto handlers = handlersOf(verb); !handlers.empty()) {
+    for (const Handler& handler : handlers) handler(fields);
+    return;
+  }
+  for (const Handler& handler : handlersOf(DEFAULT_VERB)) handler({actions});
+}
+
+bool ActionManager::hasHandlers(const std::string& verb) { return table().count(verb) > 0; }
+
+void ActionManager::reset() { table().clear(); }
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+#pragma once
+// Shows one menu of a menu document at a time, and registers the verb "showMenu" + its owner name so
+// that buttons of its menus switch between them. The owner adds it to the display, places and scales
+// it, and keeps the document alive through it. Loop thread only; renderMenu may be called from inside
+// one of its own buttons' actions or its menus' enter actions.
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "rt/display/Container.h"
+
+namespace shell {
+
+class MenuScreen;
+
+class MenuScreenManager : public rt::Container {
+public:
+  // Enter actions that keep rendering menus inside each other are cut off at this depth.
+  static constexpr int MAX_RENDER_DEPTH = 16;
+
+  MenuScreenManager(std::shared_ptr<const pugi::xml_document> document, std::string ownerName);
+  ~MenuScreenManager() override;
+
+  // Builds the menu of that id afresh (an empty screen when the document has none) and drops the
+  // screen shown before.
+  void renderMenu(const std::string& menuId);
+
+  std::shared_ptr<MenuScreen> currentMenu;
+  const std::string& ownerName() const { return ownerName_; }
+  const std::shared_ptr<const pugi::xml_document>& document() const { return document_; }
+
+private:
+  std::shared_ptr<const pugi::xml_document> document_;
+  std::string ownerName_;
+  // The verb's handler outlives this manager; it checks this first.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace shell
