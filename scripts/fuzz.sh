@@ -12,7 +12,8 @@ seconds="${1:-20}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply menu value)
+  targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply menu advert_feed
+           value)
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -24,6 +24,8 @@
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ControllerFactory.h"
 #include "qvgamewrapper/GameWrapper.h"
+#include "qvgamewrapper/InGameAd.h"
+#include "qvgamewrapper/MoreGamesShim.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/adservices/AdAdapterFactory.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
@@ -211,6 +213,8 @@ int run(const Options& options) {
   services.interstitials = std::make_shared<shell::IntersitialAdService>();
   services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
   services.appebee = std::make_shared<shell::AppebeeExtension>();
+  services.moreGames = std::make_shared<shell::MoreGamesShimFactory>();
+  services.banners = std::make_shared<shell::InGameAdFactory>();
   shell::ShellServices::install(std::move(services));
 
   // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows

@@ -23,6 +23,9 @@ public:
   virtual void loadAndShowAd(int x, int y) = 0;
   virtual void showNextAd() = 0;
   virtual void shutdownAd() = 0;
+  // The hub's launcher hides its banner while it is hidden itself, and shows it again.
+  virtual void hideAd() {}
+  virtual void showAd() {}
 };
 
 class IInGameAdFactory {

@@ -66,6 +66,8 @@ constexpr std::array KEYS = std::to_array<SettingKey>({
     {"rat", K::Number, NONE, false, "no rating prompt"},
     {"cpm", K::Flag, NONE, false, "advert feed"},
     {"ads", K::Number, 1, false, "advert pictures at scale 1"},
+    {"cpa", K::Number, 9451, false, "the CPMStar banner's first id, 9451"},
+    {"cpb", K::Number, 4442, false, "the CPMStar banner's second id, 4442"},
     {"pco", K::List, NONE, false, "no overlay"},
     // Online services and outside SDKs.
     {"goo", K::SubSettings, NONE, false, "no Google service"},

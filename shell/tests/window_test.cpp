@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 
 #include "rt/display/Bitmap.h"
 #include "rt/testing/Harness.h"
+#include "rt/testing/StubServer.h"
 
 namespace {
 
@@ -145,15 +147,27 @@ struct WindowedRun {
   std::string icon;  // "WIDTH HEIGHT" of the window's icon, empty without one
 };
 
+// Runs the shell command under a virtual X server, again when the server could not be had: parallel
+// xvfb-run calls may race for the same display number, and the loser's program finds no display.
+int systemOnVirtualScreen(const std::string& command, const fs::path& log, const std::function<void()>& beforeEach) {
+  int status = -1;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (attempt > 0) ::usleep(static_cast<useconds_t>(500000 + (::getpid() * 7919 + attempt * 104729) % 1500000));
+    beforeEach();
+    status = std::system(command.c_str());
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("no display is available") == std::string::npos) break;
+  }
+  return status;
+}
+
 // Runs the program on a virtual screen, its window dumped and both windows measured every half second
 // while it runs. With a point to click, the window is clicked there every second from the game's
 // arrival until the game reports its main menu, as a player presses the splash's Play button. The
 // run's stores go to a scratch folder, not the user's data folder.
 WindowedRun runInWindow(const std::string& screen, const std::vector<std::string>& arguments, const fs::path& work,
                         const std::string& clickUntilMenu = "") {
-  fs::remove_all(work);
-  fs::create_directories(work / "xdg");
-  ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
   std::string args;
   for (const auto& a : arguments) args += " " + quoted(a);
   const std::string script =
@@ -169,7 +183,11 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
                               quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(clickUntilMenu);
   WindowedRun run;
-  const int status = std::system(command.c_str());
+  const int status = systemOnVirtualScreen(command, work / "run.log", [&] {
+    fs::remove_all(work);
+    fs::create_directories(work / "xdg");
+    ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
+  });
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream logFile(work / "run.log");
   run.log.assign((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
@@ -353,13 +371,160 @@ TEST(WindowedRun, whenTheWindowSystemGoesAwayTheRunEndsWithAClearMessageInsteadO
   const std::string command = "timeout -s KILL 120 " + xvfbRun("1024x600") + " sh -c " +
                               quoted(script) + " " + quoted(run.path().string()) + " " + quoted(LUMVAR_PROGRAM) + " " +
                               quoted(run.descriptor()) + " " + quoted(LUMVAR_WINDOW_GAME);
-  const int status = std::system(command.c_str());
+  const int status = systemOnVirtualScreen(command, run.path() / "run.log", [] {});
   const std::string log = run.log();
   ASSERT_TRUE(WIFEXITED(status)) << log;
   ASSERT_NE(WEXITSTATUS(status), 98) << "the X server was not found\n" << log;
   EXPECT_NE(WEXITSTATUS(status), 99) << "the run hung after its display went away\n" << log;
   EXPECT_NE(WEXITSTATUS(status), 0) << log;
   EXPECT_NE(log.find("lumvar: the run was ended from inside a library"), std::string::npos) << log;
+#endif
+}
+
+// The maker's more-games page as the loopback server gives it: the game's colours, three games and a
+// close link over the top-left corner, which leads to the page's close sentinel.
+const char* MORE_GAMES_PAGE = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>More Quorvel games</title><style>
+html, body { margin: 0; height: 100%; font-family: "Comic Neue", sans-serif; color: #fff; }
+body { background: linear-gradient(#5a3bb0, #7a52d0 60%, #3a2580); overflow: hidden; }
+#close { position: absolute; left: 16px; top: 16px; width: 240px; height: 64px; border-radius: 32px;
+  background: linear-gradient(#ffb14a, #e07a1f); border: 4px solid #fff; color: #fff; font-size: 28px;
+  font-weight: bold; line-height: 64px; text-align: center; text-decoration: none; }
+h1 { margin: 0; padding-top: 28px; text-align: center; font-size: 56px; text-shadow: 0 0 6px #e07a1f; }
+.games { display: flex; justify-content: center; gap: 30px; margin-top: 60px; }
+.game { width: 270px; height: 330px; border-radius: 28px; border: 5px solid; text-align: center; color: #1f3f5f; }
+.game i { display: block; width: 120px; height: 120px; margin: 56px auto 0; border-radius: 12px;
+  background: #8fd16a; border-right: 12px solid #6e4521; border-bottom: 12px solid #8a5a2b;
+  transform: scaleY(0.58) rotate(45deg); }
+.game b { display: block; margin-top: 22px; font-size: 32px; }
+.game a { display: inline-block; margin-top: 14px; padding: 10px 30px; border-radius: 24px; color: #fff;
+  background: linear-gradient(#8ee05a, #2e9b1c); text-decoration: none; font-weight: bold; font-size: 20px; }
+</style></head><body>
+<a id="close" href="wrapper://close/">&#x2190; Back</a>
+<h1>More Games</h1>
+<div class="games">
+  <div class="game" style="background: linear-gradient(#6fb7f0, #c9ecff); border-color: #2f6fa8">
+    <i></i><b>Portal Hop</b><a href="https://games.quorvel.example/portalhop">Play</a></div>
+  <div class="game" style="background: linear-gradient(#f29a4a, #ffe3a6); border-color: #a9541e">
+    <i style="background: #f0642a"></i><b>Lava Leap</b><a href="https://games.quorvel.example/lavaleap">Play</a></div>
+  <div class="game" style="background: linear-gradient(#78c85a, #d6f5b8); border-color: #3f7f2a">
+    <i style="background: #9aa3ad"></i><b>Belt Bay</b><a href="https://games.quorvel.example/beltbay">Play</a></div>
+</div></body></html>)";
+
+// Resident memory of the program and of its children (WebKit's processes), as "name MiB" lines.
+std::string residentMemory(const std::string& psOutput) {
+  std::istringstream lines(psOutput);
+  std::string line, out;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    long kib = 0;
+    std::string name;
+    if (fields >> kib >> name) out += name + " " + std::to_string(kib / 1024) + " MiB\n";
+  }
+  return out;
+}
+
+// The player opens the more-games page from the main menu's button; the maker's page (a loopback
+// server) is shown in the window over the game, and a real click (the X server's own input) on its
+// close link closes it and brings the game back; the back key closes it too.
+TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrTheBackKeyBringsTheGameBack) {
+#if !defined(LUMVAR_WINDOW_TOOL) || !defined(LUMVAR_WEBVIEW_BACKEND)
+  GTEST_SKIP() << "built without Xlib and XTest or without WebKitGTK (packages libx11-dev, libxtst-dev, "
+                  "libwebkit2gtk-4.1-dev)";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  rt::testing::StubServer server;
+  const std::string pagePath = "/v/2/desktop/com.quorvel.lumvar/";
+  server.route(pagePath, rt::testing::StubReply{200, MORE_GAMES_PAGE, {{"Content-Type", "text/html; charset=utf-8"}}});
+  const fs::path work = fs::temp_directory_path() / ("lumvar-moregames-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "xdg");
+  ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
+
+  // The packaged settings without the shell's splash, the maker's site on the loopback server.
+  std::string xml = readFile(LUMVAR_PACKAGED_DESCRIPTOR);
+  const auto end = xml.find("</description>");
+  ASSERT_NE(end, std::string::npos);
+  xml.insert(end, "<text lang=\"spl\">false</text><text lang=\"mgb\">" + server.baseUrl() + "/</text>");
+  std::ofstream(work / "descriptor.xml", std::ios::binary) << xml;
+
+  // Steps, one every half second: the sponsor splash's Play until the main menu; the menu's More Games;
+  // once the page has loaded, dumps for three seconds (WebKit draws it a little later, more so on a
+  // busy machine), the memory, and a press on the page's close link; once the game is told, a dump;
+  // the page again, and the back key with the pointer over it; then the program is stopped as a
+  // window manager would.
+  const std::string script =
+      "\"$0\" --descriptor \"$1/descriptor.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
+      "step=menu; wait=0; "
+      "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
+      "menu) if grep -q 'Game state is:main_menu' \"$1/run.log\"; then step=open; wait=0; "
+      "else \"$2\" click Lumvar 512 380 2>/dev/null; fi;; "
+      "open) if [ $wait -ge 3 ]; then grep -c -i webkit /proc/$pid/maps >\"$1/before.txt\"; "
+      "ps -o rss=,comm= -p $pid --ppid $pid >\"$1/rss-before.txt\"; "
+      "\"$2\" click Lumvar 512 560; step=loaded; wait=0; fi;; "
+      "loaded) if ! grep -q 'more games page loaded:' \"$1/run.log\"; then wait=0; "
+      "else xwd -name Lumvar -silent -out \"$1/page-$wait.xwd\"; fi; "
+      "if [ $wait -ge 6 ]; then ps -o rss=,comm= -p $pid --ppid $pid >\"$1/rss.txt\"; "
+      "\"$2\" press Lumvar 130 48; step=closed; wait=0; fi;; "
+      "closed) if grep -q 'qvwMoreGamesDismissed' \"$1/run.log\" && [ $wait -ge 2 ]; then "
+      "xwd -name Lumvar -silent -out \"$1/game.xwd\"; \"$2\" click Lumvar 512 560; step=again; wait=0; fi;; "
+      "again) if [ $(grep -c 'more games page loaded:' \"$1/run.log\") -ge 2 ] && [ $wait -ge 4 ]; then "
+      "\"$2\" key Lumvar 512 300 Escape; step=back; wait=0; fi;; "
+      "back) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge 2 ] || [ $wait -ge 10 ]; then "
+      "kill -TERM $pid; step=done; fi;; "
+      "esac; done; wait $pid";
+  const std::string command = "timeout 180 " + xvfbRun("1024x600") + " sh -c " +
+                              quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
+                              quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(LUMVAR_WINDOW_GAME);
+  const int status = systemOnVirtualScreen(command, work / "run.log", [&] {
+    fs::remove_all(work / "run.log");
+    fs::remove(work / "before.txt");
+    for (int i = 0; i <= 6; ++i) fs::remove(work / ("page-" + std::to_string(i) + ".xwd"));
+  });
+  const std::string log = readFile((work / "run.log").string());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+
+  // WebKit came in with the page, not before: until then the run is as light as one without it.
+  EXPECT_EQ(readFile((work / "before.txt").string()), "0\n");
+  EXPECT_NE(log.find("MoreGames URL: " + server.baseUrl() + pagePath), std::string::npos) << log;
+  EXPECT_GE(server.requestCount(), 1u);
+  const XwdImage page = readXwd(work / "page-6.xwd");
+  ASSERT_TRUE(page.error.empty()) << page.error << "\n" << log;
+  savePicture(page, "moregames.png");
+  // The page covers the game: its close link's orange at the top left, its purple in the middle.
+  auto at = [](const XwdImage& image, int x, int y) { return image.rgb[std::size_t(y) * image.width + x]; };
+  auto near = [](std::uint32_t rgb, std::uint32_t want) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((rgb >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 40) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(at(page, 40, 48), 0xF09535)) << std::hex << at(page, 40, 48);
+  EXPECT_TRUE(near(at(page, 512, 580), 0x3A2580) || near(at(page, 512, 580), 0x4A2F98)) << std::hex << at(page, 512, 580);
+
+  // The real click on the close link closed the page; the game is back, with its sky over the corner.
+  EXPECT_NE(log.find("qvwMoreGamesDismissed"), std::string::npos) << log;
+  const XwdImage game = readXwd(work / "game.xwd");
+  ASSERT_TRUE(game.error.empty()) << game.error;
+  EXPECT_FALSE(near(at(game, 40, 48), 0xF09535)) << std::hex << at(game, 40, 48);
+  EXPECT_GT(distinctColours(game), 16u);
+  savePicture(game, "moregames-closed.png");
+
+  // Opened again, the page goes with the back key, though its own window has the pointer and the keys.
+  std::size_t dismissals = 0;
+  for (std::size_t at = log.find("qvwMoreGamesDismissed"); at != std::string::npos;
+       at = log.find("qvwMoreGamesDismissed", at + 1))
+    ++dismissals;
+  EXPECT_EQ(dismissals, 2u) << log;
+  EXPECT_NE(log.find("Back Button Pressed:27"), std::string::npos) << log;
+
+  const std::string before = residentMemory(readFile((work / "rss-before.txt").string()));
+  const std::string memory = residentMemory(readFile((work / "rss.txt").string()));
+  std::printf("resident memory before the more-games page opens:\n%s", before.c_str());
+  std::printf("resident memory while the more-games page is shown:\n%s", memory.c_str());
+  RecordProperty("resident_memory_before", before);
+  RecordProperty("resident_memory", memory);
+  fs::remove_all(work);
 #endif
 }
 

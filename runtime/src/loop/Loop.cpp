@@ -139,6 +139,11 @@ void Loop::addSource(LoopSource* source) {
   if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
+void Loop::addSourceFirst(LoopSource* source) {
+  removeSource(source);
+  sources_.insert(sources_.begin(), source);
+}
+
 void Loop::removeSource(LoopSource* source) {
   sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }

@@ -2,10 +2,16 @@
 // the given name:
 //   x_window_tool geometry NAME      prints "X Y WIDTH HEIGHT" in root coordinates
 //   x_window_tool click NAME X Y     sends a left click at (X, Y) inside the window
+//   x_window_tool press NAME X Y     presses and releases the left button at (X, Y) inside the window
+//                                    through the server's own input (XTest), as a player's mouse does:
+//                                    it reaches whichever window lies there, a child window too
+//   x_window_tool key NAME X Y KEY   gives the window the keyboard and, with the pointer at (X, Y) inside
+//                                    it, taps the key named by its X keysym name ("Escape") through XTest
 //   x_window_tool icon NAME          prints "WIDTH HEIGHT" of the window's icon (_NET_WM_ICON)
 // Exits 0 when done, 1 when no such window is mapped yet, 2 on a usage or display error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +54,11 @@ void sendButton(Display* display, Window window, int type, int x, int y) {
 
 int main(int argc, char** argv) {
   const std::string verb = argc > 1 ? argv[1] : "";
-  if (!(((verb == "geometry" || verb == "icon") && argc == 3) || (verb == "click" && argc == 5))) {
-    std::fprintf(stderr, "usage: x_window_tool geometry|icon NAME | x_window_tool click NAME X Y\n");
+  if (!(((verb == "geometry" || verb == "icon") && argc == 3) || ((verb == "click" || verb == "press") && argc == 5) ||
+        (verb == "key" && argc == 6))) {
+    std::fprintf(stderr,
+                 "usage: x_window_tool geometry|icon NAME | x_window_tool click|press NAME X Y | "
+                 "x_window_tool key NAME X Y KEY\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -80,6 +89,34 @@ int main(int argc, char** argv) {
       result = 1;
     }
     if (data) XFree(data);
+  } else if (window && (verb == "press" || verb == "key")) {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    const KeyCode key = verb == "key" ? XKeysymToKeycode(display, XStringToKeysym(argv[5])) : 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+      std::fprintf(stderr, "x_window_tool: the X server has no XTest extension\n");
+      result = 2;
+    } else if (verb == "key" && key == 0) {
+      std::fprintf(stderr, "x_window_tool: no key \"%s\" on this keyboard\n", argv[5]);
+      result = 2;
+    } else {
+      int rootX = 0, rootY = 0;
+      Window child = 0;
+      XTranslateCoordinates(display, window, DefaultRootWindow(display), std::atoi(argv[3]), std::atoi(argv[4]),
+                            &rootX, &rootY, &child);
+      XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+      XSync(display, False);
+      if (verb == "key") {
+        // Without a window manager nobody gives the window the keyboard; a player's click would.
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XSync(display, False);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+      } else {
+        XTestFakeButtonEvent(display, Button1, True, 30);
+        XTestFakeButtonEvent(display, Button1, False, 90);
+      }
+    }
   } else if (window) {
     const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
     XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);

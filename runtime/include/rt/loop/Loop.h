@@ -74,6 +74,9 @@ public:
   void setFramesEnabled(bool enabled) { framesEnabled_ = enabled; }
 
   void addSource(LoopSource* source);
+  // A source whose wait also covers the others' activity that matters (the windowed web view's, which
+  // waits on its toolkit and the window together) is asked to wait before them.
+  void addSourceFirst(LoopSource* source);
   void removeSource(LoopSource* source);
 
   // Drops queued tasks and timers without running them. Destroying them may run destructors that use
