@@ -1,7 +1,7 @@
 #include "qvgamewrapper/ControllerFactory.h"
 
 #include "qvgamewrapper/SingleAppController.h"
-#include "rt/core/Log.h"
+#include "qvgamewrapper/hub/MultiAppController.h"
 
 namespace shell {
 
@@ -12,8 +12,7 @@ std::shared_ptr<IAppController> ControllerFactory::makeSingleAppController(rt::S
 
 std::shared_ptr<IAppController> ControllerFactory::makeMultiAppController(rt::Stage& stage, const rt::Rect& screenRect,
                                                                           std::shared_ptr<AppContext> context) {
-  rt::logWarning("ControllerFactory", "hub mode has no launcher in this build; no game is loaded");
-  return std::make_shared<AppController>(stage, screenRect, std::move(context));
+  return std::make_shared<MultiAppController>(stage, screenRect, std::move(context));
 }
 
 }  // namespace shell

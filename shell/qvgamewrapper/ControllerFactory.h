@@ -1,7 +1,6 @@
 #pragma once
-// Makes the app controller start-up asks for. The hub controller does not exist yet: in hub mode the
-// base controller stands in, hosting no game until the launcher can load one. Held by ShellServices;
-// loop thread only.
+// Makes the app controller start-up asks for: the single-game or the hub controller. Held by
+// ShellServices; loop thread only.
 #include "qvgamewrapper/IAppController.h"
 
 namespace shell {

@@ -31,6 +31,7 @@ constexpr std::array KEYS = std::to_array<SettingKey>({
     {"dup", K::Presence, NONE, false, "no daily levels"},
     {"cox", K::Number, 1, false, "launcher horizontal scale 1"},
     {"coy", K::Number, 1, false, "launcher vertical scale 1"},
+    {"dlk", K::Text, NONE, false, "no downloaded code module is run"},
     // Server base addresses and the built-in secret of the hub launcher.
     {"mgb", K::Text, NONE, false, "the maker's more-games host"},
     {"afb", K::Text, NONE, false, "the maker's advert feed host"},

@@ -1,5 +1,7 @@
 #include "BackendStub.h"
 
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
+
 namespace shell::testing {
 
 using rt::testing::StubFault;
@@ -44,6 +46,21 @@ BackendStub::Reply BackendStub::failureReply(Failure failure) {
     case Failure::Cut: return Reply{.body = "{\"subObjects\":", .fault = StubFault::CutMidBody};
   }
   return Reply{.status = 500};
+}
+
+void BackendStub::setDailyLevels(const std::string& hub, const std::vector<DailyFile>& files) {
+  std::string listing = "<files>";
+  for (const DailyFile& file : files) {
+    listing += "<file name=\"" + file.name + "\" md5=\"" +
+               (file.md5.empty() ? DownloadedFiles::md5Hex(file.bytes) : file.md5) + "\"";
+    if (!file.size.empty()) listing += " size=\"" + file.size + "\"";
+    if (!file.sig.empty()) listing += " sig=\"" + file.sig + "\"";
+    listing += "/>";
+    Reply reply{.body = file.bytes, .hold = file.hold};
+    endpoint(dailyLevelPath(hub) + file.name, [reply](const Request&) { return reply; });
+  }
+  listing += "</files>";
+  endpoint(dailyLevelPath(hub), [listing](const Request&) { return Reply{.body = listing}; });
 }
 
 void BackendStub::fail(const std::string& path, Failure failure) { answer(path, failureReply(failure)); }

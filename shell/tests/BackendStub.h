@@ -38,6 +38,7 @@ public:
   static constexpr const char* SUBSCRIBE = "/api/subscribe";
   static constexpr const char* LOG_INSTALL = "/api/logInstall";
   static constexpr const char* APPEBEE = "/appebee/web_services/google_play_notification.php";
+  static constexpr const char* DAILY_LEVEL = "/daily_level/";
 
   BackendStub();
 
@@ -69,6 +70,19 @@ public:
   std::vector<nlohmann::json> events() const;
   // The text that api/logInstall answers ("true" unless set).
   void setLogInstallReply(std::string text);
+
+  // The daily levels of a hub: its listing (each file with its MD5, or the listed text given, and its
+  // size and signature when given) and each file's bytes under the listing's address.
+  struct DailyFile {
+    std::string name;
+    std::string bytes;
+    std::string md5 = "";  // empty: the MD5 of the bytes
+    std::string size = "";
+    std::string sig = "";
+    bool hold = false;  // the file's answer waits for release()
+  };
+  void setDailyLevels(const std::string& hub, const std::vector<DailyFile>& files);
+  static std::string dailyLevelPath(const std::string& hub) { return std::string(DAILY_LEVEL) + hub + "/"; }
 
   // Every request so far, in arrival order; those to one path; a wait for a count.
   std::vector<Request> requests() const { return server_.requests(); }

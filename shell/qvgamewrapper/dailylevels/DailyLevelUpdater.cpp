@@ -1,0 +1,152 @@
+#include "qvgamewrapper/dailylevels/DailyLevelUpdater.h"
+
+#include <pugixml.hpp>
+
+#include <exception>
+
+#include "core/AppFiles.h"
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
+#include "rt/net/Http.h"
+
+namespace shell {
+
+namespace {
+
+constexpr const char* RT_TAG = "DailyLevelUpdater";
+
+int sizeOf(const pugi::xml_attribute& attribute) {
+  try {
+    std::size_t used = 0;
+    const long long value = std::stoll(attribute.value(), &used);
+    if (used != std::string(attribute.value()).size() || value < 0 || value > INT32_MAX) return 0;
+    return static_cast<int>(value);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+std::filesystem::path DailyLevelUpdater::storageDirectory() { return AppFiles::storageDirectory(); }
+
+DailyLevelUpdater::DailyLevelUpdater(rt::Stage& stage, std::string hubName, std::function<void()> onComplete, LogFn log)
+    : stage_(&stage), hubName_(std::move(hubName)), onComplete_(std::move(onComplete)) {
+  log_ = std::move(log);
+  listingAddress_ = DownloadedFiles::dataServerBase() + "daily_level/" + hubName_ + "/";
+  screen_ = rt::make<DailyLevelUpdaterUI>();
+  screen_->fitTo(stage.stageWidth(), stage.stageHeight());
+  std::weak_ptr<int> alive = alive_;
+  screen_->addEventListener(DailyLevelUpdaterUI::EVENT_SKIP, [this, alive](rt::Event&) {
+    if (!alive.expired()) end("skipped by the player");
+  });
+  stage.addChild(screen_);
+
+  rt::HttpCallbacks callbacks;
+  callbacks.onReply = [this, alive](const rt::HttpResponse& response) {
+    if (alive.expired()) return;
+    listingRequest_ = {};
+    onListing(response.text());
+  };
+  callbacks.onError = [this, alive](const rt::HttpError& error) {
+    if (alive.expired()) return;
+    listingRequest_ = {};
+    end("the list of new levels could not be fetched", error.message);
+  };
+  listingRequest_ = rt::Runtime::current().http().get(listingAddress_, std::move(callbacks));
+}
+
+DailyLevelUpdater::~DailyLevelUpdater() {
+  alive_.reset();
+  cleanUp();
+}
+
+void DailyLevelUpdater::onListing(const std::string& text) {
+  pugi::xml_document listing;
+  const pugi::xml_parse_result parsed = listing.load_buffer(text.data(), text.size());
+  if (!parsed || !listing.document_element()) {
+    end("the list of new levels could not be read");
+    return;
+  }
+  const std::filesystem::path folder = storageDirectory();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  for (const pugi::xml_node& file : listing.document_element().children("file")) {
+    const std::string name = file.attribute("name").value();
+    const std::string md5 = file.attribute("md5").value();
+    if (!DownloadedFiles::isPlainName(name) || DownloadedFiles::isReservedName(name)) {
+      const std::string line = "The listed daily file '" + name + "' was refused: " +
+                               (DownloadedFiles::isPlainName(name) ? "the app keeps that name for its own files."
+                                                                   : "it is not a plain file name.");
+      rt::logWarning(RT_TAG, line);
+      log_(line, 2);
+      continue;
+    }
+    const auto marker = DownloadedFiles::readWhole(folder / (name + DownloadedFiles::MARKER_SUFFIX));
+    if (marker.value_or("") == md5) continue;
+    auto loader = std::make_unique<DailyLevelFileLoader>(name, md5, sizeOf(file.attribute("size")),
+                                                         file.attribute("sig").value());
+    loader->log = log_.fn;
+    loader->startDownload(listingAddress_ + name, folder / name);
+    downloads_.push_back(std::move(loader));
+  }
+  if (downloads_.empty()) {
+    end("");
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  frameListener_ = screen_->addEventListener(rt::events::ENTER_FRAME, [this, alive](rt::Event&) {
+    if (!alive.expired()) onFrame();
+  });
+  onFrame();
+}
+
+void DailyLevelUpdater::onFrame() {
+  if (ended_ || downloads_.empty()) return;
+  double sum = 0;
+  bool running = false;
+  for (const auto& download : downloads_) {
+    sum += download->progress();
+    running = running || download->downloading();
+  }
+  screen_->setProgress(sum / static_cast<double>(downloads_.size()));
+  if (!running) end("");
+}
+
+void DailyLevelUpdater::end(const std::string& outcome, const std::string& detail) {
+  if (ended_) return;
+  ended_ = true;
+  if (!outcome.empty()) {
+    const std::string line = "Daily levels: " + outcome + "; playing with the levels already here.";
+    rt::logInfo(RT_TAG, detail.empty() ? line : line + " (" + detail + ")");
+    log_(line);
+  }
+  cleanUp();
+  auto done = std::move(onComplete_);
+  onComplete_ = nullptr;
+  if (!done) return;
+  try {
+    done();
+  } catch (...) {
+    // The hub goes on whatever its completion did.
+  }
+}
+
+void DailyLevelUpdater::cleanUp() {
+  if (listingRequest_) {
+    if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) runtime->http().cancel(listingRequest_);
+    listingRequest_ = {};
+  }
+  for (auto& download : downloads_) download->cancel();
+  downloads_.clear();
+  if (screen_) {
+    if (frameListener_) screen_->removeEventListener(frameListener_);
+    frameListener_ = {};
+    screen_->destroy();
+  }
+  stage_ = nullptr;
+}
+
+}  // namespace shell

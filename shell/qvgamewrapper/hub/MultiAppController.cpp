@@ -1,0 +1,472 @@
+#include "qvgamewrapper/hub/MultiAppController.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "core/AppFiles.h"
+#include "core/DebugLog.h"
+#include "core/ShellServices.h"
+#include "qvgamewrapper/ALSettings.h"
+#include "qvgamewrapper/AppContext.h"
+#include "qvgamewrapper/IURLHandler.h"
+#include "qvgamewrapper/QVGameWrapper.h"
+#include "qvgamewrapper/SimpleURL.h"
+#include "qvgamewrapper/dailylevels/DailyLevelUpdater.h"
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
+#include "qvgamewrapper/hub/StartGameCommand.h"
+#include "rt/bundle/Bundle.h"
+#include "rt/bundle/BundleLoader.h"
+#include "rt/bundle/Scene.h"
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
+#include "rt/store/LocalStore.h"
+#include "ui/InlineCommand.h"
+
+namespace shell {
+
+namespace {
+
+constexpr const char* RT_TAG = "MultiAppController";
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The name's parts joined by "_"; only the first three count.
+std::vector<std::string> nameParts(const std::string& name) {
+  std::vector<std::string> parts = splitText(name, '_');
+  if (parts.size() > 3) parts.resize(3);
+  return parts;
+}
+
+std::string rectText(const rt::Rect& r) {
+  auto n = [](double v) { return rt::numberToText(v); };
+  return "(x=" + n(r.x) + ", y=" + n(r.y) + ", w=" + n(r.width) + ", h=" + n(r.height) + ")";
+}
+
+rt::LocalStore* playerStore() { return rt::Runtime::current().stores().open(MultiAppController::PLAYER_STORE); }
+
+}  // namespace
+
+MultiAppController::MultiAppController(rt::Stage& stage, const rt::Rect& screenRect,
+                                       std::shared_ptr<AppContext> context)
+    : AppController(stage, screenRect, std::move(context)) {
+  showingAd_ = false;
+  showingReview_ = false;
+  if (context_) urlHandler_ = context_->urlHandler;
+  textDebug("starting wait timer");
+  std::weak_ptr<int> alive = alive_;
+  startTimer_ = rt::Runtime::current().loop().setTimeout(START_DELAY_MS, [this, alive] {
+    if (alive.expired()) return;
+    startTimer_ = {};
+    onStartTimer();
+  });
+}
+
+MultiAppController::~MultiAppController() {
+  alive_.reset();
+  if (startTimer_) rt::Runtime::current().loop().cancel(startTimer_);
+  updater_.reset();
+  if (inGameAd_) inGameAd_->shutdownAd();
+  webViewReview_.reset();
+  if (comboPickerLoader_) comboPickerLoader_->removeFromParent();
+}
+
+void MultiAppController::onStartTimer() {
+  if (!ALSettings::has("dup")) {
+    loadLauncher();
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  updater_ = std::make_shared<DailyLevelUpdater>(stage_, HUB_NAME, [this, alive] {
+    if (alive.expired()) return;
+    // The updater is done with itself; it goes on a later turn, never inside its own call.
+    rt::Runtime::current().loop().post([this, alive] {
+      if (!alive.expired()) updater_.reset();
+    });
+    loadLauncher();
+  }, log.fn);
+}
+
+void MultiAppController::loadLauncher() {
+  comboPickerLoader_ = rt::make<rt::Container>();
+  comboPickerLoader_->setName("comboPickerLoader");
+  comboPickerLoader_->setScaleX(ALSettings::getNumber("cox").value_or(1));
+  comboPickerLoader_->setScaleY(ALSettings::getNumber("coy").value_or(1));
+  stage_.addChildAt(comboPickerLoader_, 0);
+  const std::string stored = ShellServices::current().fileStorage->getFilePath(LAUNCHER_FILE);
+  if (stored != LAUNCHER_FILE)
+    loadLauncherFrom(stored, true);
+  else
+    loadLauncherFrom(AppFiles::resolve(LAUNCHER_FILE).string(), false);
+}
+
+void MultiAppController::loadLauncherFrom(const std::string& path, bool storedCopy) {
+  std::weak_ptr<int> alive = alive_;
+  rt::BundleCallbacks callbacks;
+  callbacks.onLoaded = [this, alive](std::shared_ptr<const rt::Bundle> bundle) {
+    if (!alive.expired()) onLauncherLoaded(bundle);
+  };
+  callbacks.onError = [this, alive, storedCopy](const std::string& message) {
+    if (alive.expired()) return;
+    if (storedCopy) {
+      logError("The downloaded launcher could not be loaded (" + message + "); using the packaged one.");
+      loadLauncherFrom(AppFiles::resolve(LAUNCHER_FILE).string(), false);
+    } else {
+      logError("The launcher could not be loaded (" + message + "); there are no games to choose from.");
+    }
+  };
+  textDebug("loading launcher '" + path + "'");
+  rt::Runtime::current().bundles().load(path, std::move(callbacks));
+}
+
+void MultiAppController::onLauncherLoaded(const std::shared_ptr<const rt::Bundle>& bundle) {
+  comboPicker_ = bundle->buildScene();
+  if (!comboPicker_) {
+    logError("The launcher has no scene to show; there are no games to choose from.");
+    return;
+  }
+  comboPicker_->setName("comboPicker");
+  comboPickerLoader_->addChild(comboPicker_);
+  const double w = stage_.stageWidth();
+  const double h = stage_.stageHeight();
+  if ((w == 1024 && h >= 580 && h <= 600) || (w == 600 && h >= 1004 && h <= 1024)) {
+    const rt::Rect& authored = QVGameWrapper::originalScreenRect;
+    const double x = (w - authored.width) / 2;
+    const double y = (h - authored.height) / 2;
+    comboPickerLoader_->setPosition(x, y);
+    if (context_) context_->yOffset = static_cast<int>(y);
+  } else {
+    stage_.setScaleMode(rt::ScaleMode::ExactFit);
+  }
+  launcherScaleMode_ = stage_.scaleMode();
+  walk(comboPicker_);
+}
+
+void MultiAppController::walk(const std::shared_ptr<rt::Container>& container) {
+  // A snapshot: what a child's handling adds to or takes from the container is not walked now.
+  const std::vector<std::shared_ptr<rt::DisplayObject>> children = container->children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const std::shared_ptr<rt::DisplayObject>& child = children[i];
+    textDebug("child name: " + child->name());
+    if (i == 0)
+      if (auto inner = std::dynamic_pointer_cast<rt::Container>(child)) walk(inner);
+    setupNameFields(child);
+    handleChild(child, *container);
+  }
+}
+
+void MultiAppController::setupNameFields(const std::shared_ptr<rt::DisplayObject>& child) {
+  if (child->name() == "txt_playerName") {
+    if (auto field = std::dynamic_pointer_cast<rt::TextField>(child)) setPlayerNameField(field);
+  } else if (child->name() == "txt_deviceId") {
+    if (auto field = std::dynamic_pointer_cast<rt::TextField>(child)) {
+      deviceIdField_ = field;
+      field->setVisible(false);
+      field->setText(ShellServices::current().xido->getXIDO());
+    }
+  }
+}
+
+void MultiAppController::handleChild(const std::shared_ptr<rt::DisplayObject>& child, const rt::Container& container) {
+  const std::string& name = child->name();
+  const std::vector<std::string> parts = nameParts(name);
+  const std::string& kind = parts[0];
+  if (kind == "page") {
+    auto page = std::dynamic_pointer_cast<rt::Container>(child);
+    if (page && page->visible()) {
+      currentPage_ = page;
+      walk(page);
+    }
+  } else if (kind == "event") {
+    if (parts.size() == 3 && parts[1] == "reportGameState") {
+      const std::string state = parts[2] == "mainMenu" ? "main_menu" : parts[2];
+      ShellServices::current().overlays->checkOverlaysWithGameLocation(state);
+    }
+  } else if (kind == "content") {
+    if (parts.size() < 2) {
+      log("Error: " + name + " is a content type but does not have additional parameters", 2);
+    } else if (parts[1] == "ad300x250") {
+      if (parts.size() < 3 || parts[2].empty())
+        log("Error: " + name +
+                " is an game ad but does not have all the needed information.  Format should be "
+                "content_ad300x250_{type}",
+            2);
+      else if (container.visible())
+        showBannerSlot(parts[2], *child);
+    } else if (parts[1] == "webview") {
+      if (parts.size() < 3 || parts[2].empty())
+        log("Error: " + name +
+                " is a news feed but does not have the feed name.  Format should be content_webview_{feed}",
+            2);
+      else if (container.visible())
+        showNewsFeed(parts[2], *child);
+    }
+  } else if (kind == "btn") {
+    if (parts.size() < 2)
+      log("Error: " + name + " is a btn type but does not have additional parameters", 2);
+    else
+      handleButton(child, parts);
+  }
+}
+
+void MultiAppController::handleButton(const std::shared_ptr<rt::DisplayObject>& child,
+                                      const std::vector<std::string>& parts) {
+  const std::string& name = child->name();
+  const std::string& type = parts[1];
+  const bool hasArg = parts.size() == 3 && !parts[2].empty();
+  const std::string arg = hasArg ? parts[2] : "";
+  auto command = [](const char* label, std::function<void()> run) {
+    return std::make_shared<InlineCommand>(label, [run = std::move(run)](const rt::ValueList&) { run(); });
+  };
+  if (type == "showpage") {
+    if (!hasArg) {
+      log("Error: " + name +
+              " is btn of type showpage but does not have a page number.  Format should be btn_showpage_[pageNum]",
+          2);
+      return;
+    }
+    wire(child, command("showPageNumber", [this, arg] { showPage(arg); }));
+  } else if (type == "showNextAd") {
+    wire(child, command("showNextAd", [this] {
+           if (inGameAd_) inGameAd_->showNextAd();
+         }));
+  } else if (type == "moregamescategory") {
+    if (!hasArg) {
+      log("Error: " + name +
+              " is btn of type moregamescategory but does not have the category name.  Format should be "
+              "btn_moregamescategory_[categoryname]",
+          2);
+      return;
+    }
+    wire(child, command("showMoreGamesCategory", [this, arg] { showMoreGamesCategory(arg); }));
+  } else if (type == "moregames" || type == "morepocketchangegames" || type == "showPocketChangeShop") {
+    if (hasArg) gameWrapper->gameId = arg;
+    if (type == "moregames")
+      wire(child, command("showMoreGames", [this] { showMoreGames(); }));
+    else if (type == "morepocketchangegames")
+      wire(child, command("showMorePocketChangeGames", [this] { showMorePocketChangeGames(); }));
+    else
+      wire(child, command("showPocketChangeShop", [this] { showPocketChangeShop(); }));
+  } else if (type == "quit") {
+    wire(child, command("onGameQuit", [this] { quitApp(); }));
+  } else if (type == "openapppurchasepage") {
+    if (!hasArg) {
+      log("Error: " + name +
+              " is btn of type openAppPurchasePage but does not have the app name.  Format should be "
+              "btn_openapppurchasepage_[appname]",
+          2);
+      return;
+    }
+    wire(child, command("openAppPurchasePage", [this, arg] { openAppPurchasePage(arg); }));
+  } else if (type == "loadgame") {
+    if (!hasArg) {
+      log("Error: " + name +
+              " is btn of type loadgame but does not have the module name.  Format should be "
+              "btn_loadgame_[modulename]",
+          2);
+      return;
+    }
+    // Only a button not wired yet chooses its path (and checks a downloaded copy).
+    if (child->hasEventListener(rt::events::CLICK)) return;
+    wire(child, std::make_shared<StartGameCommand>(gameModulePath(arg), *this));
+  }
+}
+
+void MultiAppController::wire(const std::shared_ptr<rt::DisplayObject>& button, std::shared_ptr<ICommand> command) {
+  StageButtonAdapter adapter(button, std::move(command));
+  if (adapter.wired()) adapters_.push_back(std::move(adapter));
+}
+
+std::string MultiAppController::gameModulePath(const std::string& moduleName) {
+  return DownloadedFiles::modulePath(moduleName + MODULE_EXTENSION, log.fn);
+}
+
+void MultiAppController::showBannerSlot(const std::string& type, const rt::DisplayObject& slot) {
+  showingAd_ = true;
+  if (inGameAd_) inGameAd_->shutdownAd();
+  inGameAd_ = ShellServices::current().banners->makeInGameAd(stage_, context_, type);
+  if (!inGameAd_) return;
+  inGameAd_->setLog(log.fn);
+  inGameAd_->loadAndShowAd(static_cast<int>(std::lround(slot.x())), static_cast<int>(std::lround(slot.y())));
+}
+
+void MultiAppController::showNewsFeed(const std::string& feed, const rt::DisplayObject& slot) {
+  const std::string platform = context_ ? context_->getPlatformName() : "unknown";
+  const std::string address = DownloadedFiles::dataServerBase() + "newsfeed/" + platform + "/" + feed;
+  const rt::Rect bounds = slot.getBounds(&slot);
+  const int yOffset = context_ ? context_->yOffset : 0;
+  const rt::Rect rect{std::round(slot.x()), std::round(slot.y() + yOffset),
+                      std::round(bounds.width * slot.scaleX()), std::round(bounds.height * slot.scaleY())};
+  log("showing web view:" + rectText(rect));
+  showingReview_ = true;
+  if (!webViewReview_)
+    webViewReview_ = std::make_shared<WebViewReviews>(stage_, rect, urlHandler_, address);
+  else
+    webViewReview_->show();
+}
+
+void MultiAppController::setPlayerNameField(const std::shared_ptr<rt::TextField>& field) {
+  playerNameField_ = field;
+  rt::LocalStore* store = playerStore();
+  if (store && !store->has(PLAYER_KEY)) {
+    store->set(PLAYER_KEY, DEFAULT_PLAYER_NAME);
+    store->flush();
+  }
+  const nlohmann::json stored = store ? store->get(PLAYER_KEY) : nlohmann::json();
+  playerName_ = stored.is_string() ? stored.get<std::string>() : DEFAULT_PLAYER_NAME;
+  field->setText(WELCOME + playerName_);
+  if (field->hasEventListener(rt::events::FOCUS_IN)) return;
+  std::weak_ptr<rt::TextField> weak = field;
+  field->addEventListener(rt::events::FOCUS_IN, [this, weak](rt::Event&) {
+    if (auto f = weak.lock()) f->setText(playerName_);
+  });
+  field->addEventListener(rt::events::FOCUS_OUT, [this, weak](rt::Event&) {
+    auto f = weak.lock();
+    if (!f) return;
+    storePlayerName(f->text());
+    f->setText(WELCOME + playerName_);
+    revealDeviceId(playerName_);
+  });
+  field->addEventListener(rt::events::CHANGE, [this, weak](rt::Event&) {
+    if (auto f = weak.lock()) revealDeviceId(f->text());
+  });
+}
+
+void MultiAppController::storePlayerName(const std::string& name) {
+  playerName_ = name.empty() ? DEFAULT_PLAYER_NAME : name;
+  if (rt::LocalStore* store = playerStore()) {
+    store->set(PLAYER_KEY, playerName_);
+    store->flush();
+  }
+}
+
+void MultiAppController::revealDeviceId(const std::string& typed) {
+  if (!deviceIdField_) return;
+  const auto developer = ALSettings::getSetting(DEVELOPER_NAME_SETTING);
+  deviceIdField_->setVisible(developer && !developer->empty() && lowerCase(typed) == lowerCase(*developer));
+}
+
+void MultiAppController::showPage(const std::string& page) {
+  shutDownAd();
+  if (showingReview_ && webViewReview_) {
+    webViewReview_->hide();
+    showingReview_ = false;
+  }
+  auto next = comboPicker_ ? comboPicker_->childAs<rt::Container>("page_" + page) : nullptr;
+  if (!next) {
+    log("Error: the launcher has no page named page_" + page, 2);
+    return;
+  }
+  if (currentPage_) currentPage_->setVisible(false);
+  currentPage_ = next;
+  currentPage_->setVisible(true);
+  walk(currentPage_);
+}
+
+void MultiAppController::shutDownAd() {
+  if (inGameAd_) inGameAd_->shutdownAd();
+}
+
+void MultiAppController::hidePicker() {
+  log("hiding picker");
+  if (comboPickerLoader_) comboPickerLoader_->removeFromParent();
+  if (showingAd_ && inGameAd_) inGameAd_->hideAd();
+  if (showingReview_ && webViewReview_) webViewReview_->hide();
+}
+
+void MultiAppController::showPicker() {
+  log("showing picker");
+  if (comboPickerLoader_) stage_.addChildAt(comboPickerLoader_, 0);
+  if (showingAd_ && inGameAd_) {
+    inGameAd_->showNextAd();
+    inGameAd_->showAd();
+  }
+  if (showingReview_ && webViewReview_) webViewReview_->show();
+}
+
+void MultiAppController::onGameQuit() {
+  AppController::onGameQuit();
+  if (launcherScaleMode_) stage_.setScaleMode(*launcherScaleMode_);
+  QVGameWrapper* shell = QVGameWrapper::instance;
+  if (shell && shell->pocketChangeActive) ShellServices::current().pocketChange->showRewards();
+  showPicker();
+}
+
+void MultiAppController::onMainKeyDown(rt::KeyboardEvent& event) {
+  if (!rt::keys::isBackKey(event.keyCode)) return;
+  textDebug("Back Button Pressed:" + std::to_string(event.keyCode));
+  auto consume = [&] {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  };
+  if (showingMoreGames()) {
+    closeMoreGames();
+    consume();
+    return;
+  }
+  if (gameWrapper->apiProxy) {
+    const auto& apiClass = gameWrapper->apiProxy->apiClass();
+    if (!apiClass->hasMember("gameHandlesBackButton")) return;
+    if (apiClass->get("gameHandlesBackButton").toBoolean()) {
+      gameWrapper->notifyGame(GameWrapper::USER_PRESSED_BACK_BUTTON);
+      consume();
+    } else if (!launcherOnStage()) {
+      onGameQuit();
+      consume();
+    }
+    return;
+  }
+  if (comboPickerLoader_ && !launcherOnStage()) {
+    onGameQuit();
+    consume();
+  }
+}
+
+void MultiAppController::showMoreGames(const std::string&, const std::string&) {
+  if (showingReview_ && webViewReview_) webViewReview_->hide();
+  AppController::showMoreGames();
+}
+
+void MultiAppController::showMoreGamesCategory(const std::string& category) {
+  if (showingReview_ && webViewReview_) webViewReview_->hide();
+  AppController::showMoreGames(category);
+}
+
+void MultiAppController::showMorePocketChangeGames() {
+  if (showingReview_ && webViewReview_) webViewReview_->hide();
+  auto address = ALSettings::getSetting("rmg");
+  AppController::showMoreGames("", address && !address->empty() ? *address
+                                                                : GameWrapper::DEFAULT_REWARDS_MORE_GAMES_URL);
+}
+
+void MultiAppController::closeMoreGames() {
+  if (launcherOnStage() && showingReview_ && webViewReview_) webViewReview_->show();
+  AppController::closeMoreGames();
+}
+
+void MultiAppController::showPocketChangeShop() {
+  QVGameWrapper* shell = QVGameWrapper::instance;
+  if (shell && shell->pocketChangeActive) ShellServices::current().pocketChange->showShop();
+}
+
+void MultiAppController::openAppPurchasePage(const std::string& packageId) {
+  textDebug("open app purchase:" + packageId);
+  if (context_) {
+    for (const AppPurchasePageLinks& link : context_->directLinks) {
+      if (link.packageName != packageId) continue;
+      ShellServices::current().gameData->logStat(IGameDataAPI::STAT_OPEN_APP_PURCHASE_PAGE, packageId);
+      if (urlHandler_) urlHandler_->handleURL(SimpleURL::parseString(link.url));
+      return;
+    }
+  }
+  log("Unable to determine link URL when trying to open app purchase page for: " + packageId);
+}
+
+void MultiAppController::logError(const std::string& text) {
+  rt::logError(RT_TAG, text);
+  log(text, 2);
+}
+
+}  // namespace shell

@@ -1,0 +1,92 @@
+#include "qvgamewrapper/hub/WebViewReviews.h"
+
+#include "qvgamewrapper/IURLHandler.h"
+#include "qvgamewrapper/SimpleURL.h"
+#include "rt/core/Runtime.h"
+#include "rt/display/Stage.h"
+#include "rt/web/WebViews.h"
+
+namespace shell {
+
+namespace {
+
+WebViewReviews::WebViewMaker& maker() {
+  static WebViewReviews::WebViewMaker current;
+  return current;
+}
+
+std::shared_ptr<rt::WebView> makeView() {
+  if (maker()) return maker()();
+  return rt::makeWebView(rt::Runtime::current());
+}
+
+}  // namespace
+
+void WebViewReviews::setWebViewMaker(WebViewMaker next) { maker() = std::move(next); }
+
+WebViewReviews::WebViewReviews(rt::Stage& stage, const rt::Rect& rect, std::shared_ptr<IURLHandler> urlHandler,
+                               std::string address)
+    : stage_(stage), rect_(rect), urlHandler_(std::move(urlHandler)), address_(std::move(address)) {
+  webView_ = makeView();
+  webView_->setViewport(rect_);
+
+  status_ = rt::make<rt::TextField>();
+  status_->setName("webViewStatus");
+  rt::TextFormat format;
+  format.font = "Arial";
+  format.size = 14;
+  format.bold = true;
+  format.color = 0x000000;
+  format.align = rt::TextAlign::Center;
+  status_->setFormat(format);
+  status_->setSelectable(false);
+  status_->setMouseEnabled(false);
+  status_->setFieldSize(rect_.width, rect_.height / 2);
+  status_->setPosition(rect_.x, rect_.y + rect_.height / 2);
+  stage_.addChild(status_);
+
+  completeListener_ = webView_->addEventListener(rt::webevents::COMPLETE, [this](rt::Event& e) { onComplete(e); });
+  errorListener_ = webView_->addEventListener(rt::webevents::ERROR, [this](rt::Event& e) { onError(e); });
+  locationListener_ =
+      webView_->addEventListener(rt::webevents::LOCATION_CHANGING, [this](rt::Event& e) { onLocationChanging(e); });
+  webView_->load(address_);
+}
+
+WebViewReviews::~WebViewReviews() {
+  webView_->removeEventListener(completeListener_);
+  webView_->removeEventListener(errorListener_);
+  webView_->removeEventListener(locationListener_);
+  webView_->stop();
+  webView_->detach();
+  status_->removeFromParent();
+}
+
+void WebViewReviews::onComplete(rt::Event&) {
+  webView_->removeEventListener(completeListener_);
+  completeListener_ = {};
+  if (!hidden_) webView_->attach(stage_);
+  loaded_ = true;
+}
+
+void WebViewReviews::onError(rt::Event&) { status_->setText(CONNECTION_ERROR_TEXT); }
+
+void WebViewReviews::onLocationChanging(rt::Event& event) {
+  auto* changing = dynamic_cast<rt::LocationChangingEvent*>(&event);
+  if (!changing || changing->location == address_) return;
+  changing->cancel();
+  if (urlHandler_) urlHandler_->handleURL(SimpleURL::parseString(changing->location));
+}
+
+void WebViewReviews::hide() {
+  hidden_ = true;
+  webView_->detach();
+  status_->setVisible(false);
+}
+
+void WebViewReviews::show() {
+  hidden_ = false;
+  status_->setVisible(true);
+  if (loaded_) webView_->attach(stage_);
+}
+
+}  // namespace shell
