@@ -81,7 +81,8 @@ function(lumvar_add_module target)
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS "${LUMVAR_MODULE_VERSION_SCRIPT}")
-  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
+  # clang never makes UNIQUE symbols and has no such option.
+  target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-fno-gnu-unique>)
   target_link_options(${target} PRIVATE
     "LINKER:--no-undefined" "LINKER:--version-script=${LUMVAR_MODULE_VERSION_SCRIPT}")
 endfunction()

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build pkg-config git
+  # the clang build (CI) and the fuzz targets (scripts/fuzz.sh)
+  clang libclang-rt-14-dev
   # window, input, sound, image decoding
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   # vector drawing and text layout (fonts through fontconfig)

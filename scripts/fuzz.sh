@@ -13,15 +13,17 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply menu
-           coins_replies)
-  targets+=(module_file http_header address package_list unique_id progress command_line action_strings)
+           advert_feed coins_replies value)
+  targets+=(module_file http_header address package_list unique_id progress command_line action_strings
+            boundary_values)
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DLUMVAR_FUZZ=ON -DLUMVAR_BUILD_TESTS=OFF -DLUMVAR_BUILD_BENCH=OFF >/dev/null
-# Only the fuzz targets: the rest of the tree is built by gcc in the ordinary builds.
-# The build runs a seed generator built with the sanitizers; the system libraries' caches are not its leaks.
+# Only the fuzz targets (with every runtime and shell source in them): the whole tree is built with
+# clang, without sanitizers, by the clang preset. The build runs a seed generator built with the
+# sanitizers; the system libraries' caches are not its leaks.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}"
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
 

@@ -1,11 +1,16 @@
 // The launched program: builds the runtime (a window, or headless) with the desktop's native
 // extensions, puts the shell's entry object on the stage and runs the loop.
+#include <atomic>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "apis/DeviceSharedObject.h"
 #include "apis/QVCoinsAPI.h"
@@ -77,6 +82,52 @@ shell::ApplicationDescriptor findDescriptor(const Options& options) {
   return descriptor;
 }
 
+// True while run() is on. Xlib ends the process with exit() when the window system refuses a request
+// or goes away; the static destructors would then tear the app's windows down over a dead connection
+// and hang there for ever. Such an exit saves what the stores hold and ends the process at once.
+std::atomic<bool> running{false};
+
+void endWithoutTeardown() {
+  if (!running.exchange(false)) return;
+  std::fputs("lumvar: the run was ended from inside a library (most likely the window system's connection "
+             "failed); stopping now\n",
+             stderr);
+  try {
+    if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) runtime->stores().flushAll();
+  } catch (...) {
+  }
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+// Leaves nothing of the app in statics, however run() ends: destroyed after the runtime, it would
+// reach for services that are gone.
+struct ShellTeardown {
+  rt::Runtime& runtime;
+  std::shared_ptr<shell::QVGameWrapper> wrapper;
+
+  bool done = false;
+
+  ~ShellTeardown() { now(); }
+  void now() {
+    if (std::exchange(done, true)) return;
+    if (wrapper) runtime.stage().removeChild(wrapper);
+    wrapper.reset();
+    shell::QVGameWrapper::resetStatics();
+    // The overlays hold display objects and bundles of this runtime.
+    shell::OverlayManager::reset();
+    shell::AssetLibrary::reset();
+    shell::ActionManager::reset();
+    // The adapters hold display objects and native listeners of this runtime.
+    shell::IntersitialAdManager::reset();
+    shell::ShellServices::reset();
+    shell::GameWrapper::resetGameURL();
+    shell::GameWrapper::onAnyLoadFailure(nullptr);
+    // However the run ended, what the stores hold reaches the disk.
+    runtime.stores().flushAll();
+  }
+};
+
 int run(const Options& options) {
   rt::RuntimeOptions runtimeOptions;
   runtimeOptions.viewportWidth = AUTHORED_WIDTH;
@@ -86,7 +137,12 @@ int run(const Options& options) {
   runtimeOptions.applicationId = "com.quorvel.lumvar";
   // Nobody watches a bounded headless run: it need not wait for the wall clock.
   if (options.headless && options.frames) runtimeOptions.clock = std::make_shared<rt::ManualClock>();
+  running = true;
+  struct Stopped {
+    ~Stopped() { running = false; }
+  } stopped;  // also when the runtime cannot be built
   rt::Runtime runtime(runtimeOptions);
+  ShellTeardown teardown{runtime, nullptr};
   rt::Stage& stage = runtime.stage();
   stage.setContentSize(AUTHORED_WIDTH, AUTHORED_HEIGHT);
   stage.setScaleMode(rt::ScaleMode::ShowAll);
@@ -147,25 +203,11 @@ int run(const Options& options) {
     });
   }
 
-  auto wrapper = rt::make<shell::QVGameWrapper>(findDescriptor(options));
-  stage.addChild(wrapper);
+  teardown.wrapper = rt::make<shell::QVGameWrapper>(findDescriptor(options));
+  stage.addChild(teardown.wrapper);
   runtime.loop().run();
   runtime.loop().removeSource(&stopSignals);
-
-  stage.removeChild(wrapper);
-  wrapper.reset();
-  shell::QVGameWrapper::resetStatics();
-  // The overlays hold display objects and bundles of this runtime.
-  shell::OverlayManager::reset();
-  shell::AssetLibrary::reset();
-  shell::ActionManager::reset();
-  // The adapters hold display objects and native listeners of this runtime.
-  shell::IntersitialAdManager::reset();
-  shell::ShellServices::reset();
-  shell::GameWrapper::resetGameURL();
-  shell::GameWrapper::onAnyLoadFailure(nullptr);
-  // However the run ended, what the stores hold reaches the disk.
-  runtime.stores().flushAll();
+  teardown.now();
   if (gameLoadFailure) {
     std::fprintf(stderr, "lumvar: the game could not be loaded: %s\n", gameLoadFailure->c_str());
     return 1;
@@ -176,6 +218,8 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Registered after the static objects were built, so it runs before any of their destructors.
+  std::atexit(endWithoutTeardown);
   Options options;
   if (std::string mistake = shell::parseCommandLine(argc, argv, options); !mistake.empty()) {
     std::fprintf(stderr, "lumvar: %s\n", mistake.c_str());

@@ -597,7 +597,8 @@ TEST_P(QVGameAPIInModules, twoLoadedCopiesKeepTheirOwnHandshakeFlags) {
   EXPECT_EQ(api->get("platform"), Value("googleplay"));
   hostLoad(*api2, host2, "amazon");
   EXPECT_TRUE(host2.commands.empty()) << "the second copy's game is not ready: " << describe(host2.commands);
-  EXPECT_EQ(errorOf([&] { callOn(*game2, "run", {"log", "x"}); }), "") << "its container is ready";
+  EXPECT_EQ(errorOf([&, &secondGame = game2] { callOn(*secondGame, "run", {"log", "x"}); }), "")
+      << "its container is ready";
   EXPECT_EQ(host2.commandNames(), Strings{"qvLog"});
 
   callOn(*game2, "gameReady");

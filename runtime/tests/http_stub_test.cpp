@@ -158,6 +158,62 @@ TEST_F(HttpStub, BrokenAnswersAreErrorsAndTheLoopGoesOn) {
   EXPECT_EQ(after.reply->text(), "fine");
 }
 
+TEST_F(HttpStub, AReplyOverItsRequestsLimitFailsHoweverItsBodyIsFramed) {
+  constexpr std::uint64_t LIMIT = 64 * 1024;
+  const struct {
+    StubReply reply;
+    const char* name;
+  } cases[] = {
+      {StubReply{.body = std::string(LIMIT + 1, 'a')}, "declared length one byte over"},
+      {StubReply{.body = std::string(4 * LIMIT, 'c'), .chunked = true}, "chunked, no length"},
+      {StubReply{.fault = StubFault::Endless}, "a body that never ends"},
+  };
+  for (const auto& c : cases) {
+    server.route("/big", c.reply);
+    rt::HttpRequest request;
+    request.url = server.url("/big");
+    request.maxReplyBytes = LIMIT;
+    Outcome outcome;
+    http.send(request, recordInto(outcome));
+    ASSERT_TRUE(runUntilEnded(outcome)) << c.name;
+    EXPECT_FALSE(outcome.reply) << c.name;
+    ASSERT_TRUE(outcome.error) << c.name;
+    EXPECT_EQ(outcome.error->status, 0) << c.name;
+    EXPECT_EQ(outcome.error->message, "GET " + server.url("/big") + " failed: the reply is larger than the limit of " +
+                                          std::to_string(LIMIT) + " bytes")
+        << c.name;
+    EXPECT_EQ(http.inFlight(), 0u) << c.name;
+  }
+  // Exactly at the limit is a reply.
+  server.route("/full", StubReply{.body = std::string(LIMIT, 'f'), .chunked = true});
+  rt::HttpRequest request;
+  request.url = server.url("/full");
+  request.maxReplyBytes = LIMIT;
+  Outcome full;
+  http.send(request, recordInto(full));
+  ASSERT_TRUE(runUntilEnded(full));
+  ASSERT_TRUE(full.reply) << full.error->message;
+  EXPECT_EQ(full.reply->bytes().size(), LIMIT);
+}
+
+TEST_F(HttpStub, EveryReplyHasTheDefaultLimitThatNoRequestCanRaise) {
+  server.route("/endless", StubReply{.fault = StubFault::Endless});
+  for (std::uint64_t asked : {std::uint64_t(0), rt::DEFAULT_MAX_REPLY_BYTES * 4}) {
+    rt::HttpRequest request;
+    request.url = server.url("/endless");
+    request.maxReplyBytes = asked;
+    Outcome outcome;
+    http.send(request, recordInto(outcome));
+    ASSERT_TRUE(runUntilEnded(outcome, 20000)) << asked;
+    ASSERT_TRUE(outcome.error) << asked;
+    EXPECT_NE(outcome.error->message.find("larger than the limit of " + std::to_string(rt::DEFAULT_MAX_REPLY_BYTES)),
+              std::string::npos)
+        << outcome.error->message;
+    ASSERT_FALSE(outcome.progress.empty());
+    EXPECT_LE(outcome.progress.back().first, rt::DEFAULT_MAX_REPLY_BYTES);
+  }
+}
+
 TEST_F(HttpStub, NobodyListeningIsAnError) {
   std::string url;
   {

@@ -111,6 +111,38 @@ TEST(XdgOpenLinkOpener, passesTheUrlAsOneArgumentThatNoShellInterprets) {
   EXPECT_FALSE(fs::exists(dir.path() / "tick"));
 }
 
+int threadCount() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+  return -1;
+}
+
+TEST(XdgOpenLinkOpener, theProgramItStartedIsReapedAsTheLoopTurnsWithoutAThreadOfItsOwn) {
+  Harness harness;
+  TempDir dir;
+  fs::path out = dir.path() / "args.txt";
+  writeFakeOpener(dir.path(), out);
+  PathPrefix path(dir.path());
+  rt::XdgOpenLinkOpener opener("xdg-open", &harness.loop());
+
+  const int threads = threadCount();
+  ASSERT_TRUE(opener.open("https://example.com/reaped"));
+  // Not one more (threads of the libraries may end meanwhile).
+  EXPECT_LE(threadCount(), threads);
+  EXPECT_EQ(opener.running(), 1u);
+  ASSERT_EQ(waitForLines(out).size(), 2u);
+  // The program has ended, but only a turn of the loop collects it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(opener.running(), 1u);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (opener.running() > 0 && std::chrono::steady_clock::now() < until) {
+    harness.advanceFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(opener.running(), 0u);
+}
+
 TEST(XdgOpenLinkOpener, failsWithALogLineWhenTheOpenerCannotBeStarted) {
   Harness harness;
   TempDir empty;

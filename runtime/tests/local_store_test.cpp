@@ -312,11 +312,6 @@ TEST(LocalStore, WhenTheFileCannotBeUsedStoresWorkInMemoryAndFlushFails) {
          fs::create_directories(root / FILE_NAME);
          return root;
        }},
-      {"the file is not a database",
-       [](const fs::path& root) {
-         std::ofstream(root / FILE_NAME) << std::string(3000, 'x') << "\nnot a database\n";
-         return root;
-       }},
       {"the directory cannot be created",
        [](const fs::path& root) {
          std::ofstream(root / "plain file") << "in the way";
@@ -346,6 +341,83 @@ TEST(LocalStore, WhenTheFileCannotBeUsedStoresWorkInMemoryAndFlushFails) {
     EXPECT_EQ(store->get("completedLevels"), 2);
     EXPECT_EQ(readBytes(root.file()), before);
   }
+}
+
+namespace {
+
+struct DamagedFile {
+  const char* what;
+  void (*damage)(const fs::path& file);
+};
+
+void writeStore(const fs::path& directory, const json& values) {
+  rt::LocalStores stores(directory);
+  rt::LocalStore* store = stores.open("32234");
+  for (const auto& [key, value] : values.items()) store->set(key, value);
+  ASSERT_TRUE(store->flush());
+}
+
+}  // namespace
+
+TEST(LocalStore, ADamagedFileIsKeptAsideAndProgressIsSavedAgainInTheNextSession) {
+  const DamagedFile cases[] = {
+      {"the file is not a database",
+       [](const fs::path& file) { std::ofstream(file) << std::string(3000, 'x') << "\nnot a database\n"; }},
+      {"its table list is overwritten",
+       [](const fs::path& file) {
+         writeStore(file.parent_path(), {{"completedLevels", 7}});
+         std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+         out.seekp(100);
+         out << std::string(1000, '\xA5');
+       }},
+      {"it holds another program's table of that name",
+       [](const fs::path& file) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+         sqlite3_exec(db, "CREATE TABLE entries (a, b); INSERT INTO entries VALUES (1, 2);", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const DamagedFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDirectory dir;
+    c.damage(dir.file());
+    const std::string damaged = readBytes(dir.file());
+    ASSERT_FALSE(damaged.empty());
+
+    std::string log = stderrOf([&] {
+      rt::LocalStores stores(dir.path());
+      rt::LocalStore* store = stores.open("32234");
+      EXPECT_EQ(store->data(), json::object());
+      store->set("completedLevels", 3);
+      EXPECT_TRUE(store->flush());
+    });
+    const fs::path aside = dir.path() / "stores.sqlite.damaged";
+    EXPECT_NE(log.find("the saved progress in " + dir.file().string() + " is damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find("it was kept as " + aside.string()), std::string::npos) << log;
+    EXPECT_EQ(log.find("in memory only"), std::string::npos) << log;
+    EXPECT_EQ(readBytes(aside), damaged);
+
+    // The next session reads what this one saved, and finds nothing to move.
+    std::string next = stderrOf([&] {
+      rt::LocalStores stores(dir.path());
+      EXPECT_EQ(stores.open("32234")->get("completedLevels"), 3);
+    });
+    EXPECT_EQ(next, "");
+  }
+}
+
+TEST(LocalStore, ASecondDamagedFileIsKeptBesideTheFirst) {
+  TempDirectory dir;
+  for (const char* text : {"first damage", "second damage"}) {
+    std::ofstream(dir.file(), std::ios::trunc) << std::string(2000, 'x') << text;
+    stderrOf([&] {
+      rt::LocalStores stores(dir.path());
+      EXPECT_TRUE(stores.open("32234")->flush());
+    });
+  }
+  EXPECT_EQ(readBytes(dir.path() / "stores.sqlite.damaged"), std::string(2000, 'x') + "first damage");
+  EXPECT_EQ(readBytes(dir.path() / "stores.sqlite.damaged-2"), std::string(2000, 'x') + "second damage");
 }
 
 namespace {

@@ -41,7 +41,7 @@ std::filesystem::path AppFiles::storageDirectory() {
 
 AppFiles::ReadResult AppFiles::readText(const std::filesystem::path& path) {
   ReadResult result;
-  if (auto bytes = rt::readFileBytes(path, result.error)) result.text = std::string(bytes->begin(), bytes->end());
+  if (auto bytes = rt::readFileBytes(path, result.error, MAX_TEXT_BYTES)) result.text = std::string(bytes->begin(), bytes->end());
   return result;
 }
 

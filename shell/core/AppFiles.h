@@ -2,6 +2,7 @@
 // Where the app's packaged files and its storage folder are, and reading packaged text files either
 // now or delivered on a later loop turn. Static; set up by main (or a test) before start-up, then read
 // from the loop thread only.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +20,10 @@ public:
 
   // The app's writable storage folder: the runtime's data directory.
   static std::filesystem::path storageDirectory();
+
+  // Packaged and stored text files (descriptor, links, settings) are small: a larger one is refused
+  // with a clear error rather than read whole.
+  static constexpr std::uint64_t MAX_TEXT_BYTES = 4 << 20;
 
   struct ReadResult {
     std::optional<std::string> text;  // empty optional when the file could not be read

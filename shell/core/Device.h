@@ -3,6 +3,7 @@
 // size and the Nook shop's product page. One per run, held by ShellServices; loop thread only.
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace shell {
 
@@ -34,9 +35,15 @@ public:
 };
 
 // The Linux desktop: no orientation changes; idle mode through the window system's screen saver
-// switch; the window of the runtime, when there is one, takes the size.
+// switch; the window of the runtime, when there is one, takes the size, as far as the screen shows it.
 class DesktopDevice : public IDevice {
 public:
+  // No side past this, whatever the screen: window systems refuse larger windows (X ends the process).
+  static constexpr int MAX_WINDOW_SIDE = 16384;
+
+  // The size asked for, cut to the usable screen when that is known and to MAX_WINDOW_SIDE.
+  static std::pair<int, int> fitWindowSize(int width, int height, std::optional<std::pair<int, int>> usable);
+
   bool supportsOrientationChange() const override { return false; }
   std::string orientation() const override { return "default"; }
   void setOrientation(const std::string&) override {}

@@ -92,7 +92,8 @@ TEST(AppContextTest, eachContextNameGivesItsPlatformHandlerLinkPrefixAndFlags) {
     EXPECT_EQ(context->platform, c.platform) << label;
     EXPECT_EQ(context->getPlatformName(), c.name) << label;
     ASSERT_TRUE(context->urlHandler) << label;
-    EXPECT_EQ(typeid(*context->urlHandler), c.handler) << label;
+    const auto& handler = *context->urlHandler;
+    EXPECT_EQ(typeid(handler), c.handler) << label;
     EXPECT_EQ(context->defaultDirectLink, c.defaultLink) << label;
     EXPECT_EQ(context->testing, c.testing) << label;
     EXPECT_EQ(context->useMoreGames, c.useMoreGames) << label;

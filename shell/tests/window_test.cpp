@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,7 +17,9 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rt/display/Bitmap.h"
@@ -47,6 +48,14 @@ constexpr int SCREEN_HEIGHT = 600;
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+// xvfb-run with a free display of its own on a screen of that size. Its search for a free display
+// starts at 99 unless told otherwise, so runs at the same time (of other build trees too) would race
+// for the same one; each test process starts its search elsewhere.
+[[maybe_unused]] std::string xvfbRun(const std::string& screen) {
+  return "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 20000) + " -s " +
+         quoted("-screen 0 " + screen + "x24");
 }
 
 // An X window dump (ZPixmap, 24 or 32 bits a pixel, true colour) decoded into pixels.
@@ -138,10 +147,6 @@ struct WindowedRun {
   std::string icon;  // "WIDTH HEIGHT" of the window's icon, empty without one
 };
 
-// Runs the program on a virtual screen, its window dumped and both windows measured every half second
-// while it runs. With a point to click, the window is clicked there every second from the game's
-// arrival until the game reports its main menu, as a player presses the splash's Play button. The
-// run's stores go to a scratch folder, not the user's data folder.
 // Runs the shell command under a virtual X server, again when the server could not be had: parallel
 // xvfb-run calls may race for the same display number, and the loser's program finds no display.
 int systemOnVirtualScreen(const std::string& command, const fs::path& log, const std::function<void()>& beforeEach) {
@@ -162,6 +167,10 @@ int systemOnVirtualScreen(const std::string& command, const fs::path& log, const
   return status;
 }
 
+// Runs the program on a virtual screen, its window dumped and both windows measured every half second
+// while it runs. With a point to click, the window is clicked there every second from the game's
+// arrival until the game reports its main menu, as a player presses the splash's Play button. The
+// run's stores go to a scratch folder, not the user's data folder.
 WindowedRun runInWindow(const std::string& screen, const std::vector<std::string>& arguments, const fs::path& work,
                         const std::string& clickUntilMenu = "") {
   std::string args;
@@ -178,7 +187,7 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
       // Two seconds into the main menu the player closes the program (the normal shutdown).
       "if [ -n \"$3\" ] && grep -q 'Game state is:main_menu' \"$1/run.log\"; then menu=$((${menu:-0}+1)); "
       "[ $menu -ge 4 ] && kill -TERM $pid; fi; sleep 0.5; done; wait $pid";
-  const std::string command = "timeout 180 xvfb-run -a -s " + quoted("-screen 0 " + screen + "x24") + " sh -c " +
+  const std::string command = "timeout 180 " + xvfbRun(screen) + " sh -c " +
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
                               quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(clickUntilMenu);
   WindowedRun run;
@@ -295,6 +304,91 @@ TEST(WindowedRun, thePackagedSettingsShowTheMainMenuAfterTheSplashWithTheConsole
 #endif
 }
 
+#ifdef LUMVAR_WINDOW_TOOL
+// A scratch folder for one windowed run, holding its stores (not the user's) and its descriptor: the
+// packaged one with the settings given replaced.
+class WindowedRunFolder {
+public:
+  WindowedRunFolder(const std::string& name, const std::vector<std::pair<std::string, std::string>>& replaced)
+      : path_(fs::temp_directory_path() / ("lumvar-" + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path_);
+    fs::create_directories(path_ / "xdg");
+    ::setenv("XDG_DATA_HOME", (path_ / "xdg").c_str(), 1);
+    std::ifstream packaged(LUMVAR_PACKAGED_DESCRIPTOR, std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(packaged)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : replaced) {
+      const auto at = xml.find(from);
+      if (at == std::string::npos) throw std::runtime_error("not in the packaged descriptor: " + from);
+      xml.replace(at, from.size(), to);
+    }
+    std::ofstream(path_ / "application.xml", std::ios::binary) << xml;
+  }
+  ~WindowedRunFolder() { fs::remove_all(path_); }
+
+  const fs::path& path() const { return path_; }
+  std::string descriptor() const { return (path_ / "application.xml").string(); }
+  std::string log() const {
+    std::ifstream in(path_ / "run.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+private:
+  fs::path path_;
+};
+#endif
+
+TEST(WindowedRun, aWindowSizeLargerThanTheScreenIsCutToItAndTheRunEndsNormally) {
+#ifndef LUMVAR_WINDOW_TOOL
+  GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  WindowedRunFolder folder("huge-window", {{"<text lang=\"wid\">1024</text>", "<text lang=\"wid\">100000</text>"},
+                                           {"<text lang=\"hei\">600</text>", "<text lang=\"hei\">100000</text>"}});
+  // Before the cut, X refused the window's picture and ended the process, whose static destructors
+  // then hung until the time limit.
+  const WindowedRun run = runInWindow(
+      "1024x600", {"--descriptor", folder.descriptor(), "--game", LUMVAR_WINDOW_GAME, "--frames", "120"},
+      folder.path() / "run");
+  ASSERT_EQ(run.status, 0) << run.log;
+  EXPECT_NE(run.log.find("window size 100000x100000 does not fit the screen; using 1024x600"), std::string::npos)
+      << run.log;
+  EXPECT_EQ(run.log.find("X Error"), std::string::npos) << run.log;
+  ASSERT_TRUE(run.app.found) << run.log;
+  EXPECT_LE(run.app.width, SCREEN_WIDTH);
+  EXPECT_LE(run.app.height, SCREEN_HEIGHT);
+#endif
+}
+
+TEST(WindowedRun, whenTheWindowSystemGoesAwayTheRunEndsWithAClearMessageInsteadOfHanging) {
+#ifndef LUMVAR_WINDOW_TOOL
+  GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd") || !onPath("pgrep"))
+    GTEST_SKIP() << "xvfb-run, xwd or pgrep is not installed (packages xvfb, xauth, x11-apps, procps)";
+  // With the console: its second window was the one whose teardown hung.
+  WindowedRunFolder run("display-gone", {});
+  // The X server (started by xvfb-run, the script's parent) is ended once the app's window is up; the
+  // exit status is the program's, 99 when it had to be killed after 20 seconds.
+  const std::string script =
+      "\"$1\" --descriptor \"$2\" --game \"$3\" >\"$0/run.log\" 2>&1 & pid=$!; i=0; "
+      "while [ $i -lt 400 ] && ! xwd -name Lumvar -silent -out /dev/null 2>/dev/null; do i=$((i+1)); sleep 0.05; done; "
+      "sleep 1; xpid=$(pgrep -P $PPID -x Xvfb); [ -n \"$xpid\" ] || { kill -9 $pid; exit 98; }; kill $xpid; i=0; "
+      "while [ $i -lt 200 ] && kill -0 $pid 2>/dev/null; do i=$((i+1)); sleep 0.1; done; "
+      "if kill -0 $pid 2>/dev/null; then kill -9 $pid; wait $pid; exit 99; fi; wait $pid";
+  const std::string command = "timeout -s KILL 120 " + xvfbRun("1024x600") + " sh -c " +
+                              quoted(script) + " " + quoted(run.path().string()) + " " + quoted(LUMVAR_PROGRAM) + " " +
+                              quoted(run.descriptor()) + " " + quoted(LUMVAR_WINDOW_GAME);
+  const int status = systemOnVirtualScreen(command, run.path() / "run.log", [] {});
+  const std::string log = run.log();
+  ASSERT_TRUE(WIFEXITED(status)) << log;
+  ASSERT_NE(WEXITSTATUS(status), 98) << "the X server was not found\n" << log;
+  EXPECT_NE(WEXITSTATUS(status), 99) << "the run hung after its display went away\n" << log;
+  EXPECT_NE(WEXITSTATUS(status), 0) << log;
+  EXPECT_NE(log.find("lumvar: the run was ended from inside a library"), std::string::npos) << log;
+#endif
+}
+
 // The maker's more-games page as the loopback server gives it: the game's colours, three games and a
 // close link over the top-left corner, which leads to the page's close sentinel.
 const char* MORE_GAMES_PAGE = R"(<!DOCTYPE html>
@@ -388,7 +482,7 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
       "back) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge 2 ] || [ $wait -ge 10 ]; then "
       "kill -TERM $pid; step=done; fi;; "
       "esac; done; wait $pid";
-  const std::string command = "timeout 180 xvfb-run -a -s " + quoted("-screen 0 1024x600x24") + " sh -c " +
+  const std::string command = "timeout 180 " + xvfbRun("1024x600") + " sh -c " +
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
                               quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(LUMVAR_WINDOW_GAME);
   const int status = systemOnVirtualScreen(command, work / "run.log", [&] {

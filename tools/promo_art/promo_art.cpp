@@ -78,8 +78,8 @@ std::shared_ptr<rt::DisplayObject> face(bool happy) {
   g.noLine();
   // Head.
   g.lineStyle(3.5, 0x1F5A94);
-  g.beginGradientFill(radial(40, 40, 52, {{0, happy ? 0x9ED8FF : 0xA9C6DE, 1}, {150, happy ? 0x4FA8EC : 0x6E9CC4, 1},
-                                           {255, happy ? 0x2F7FD0 : 0x4E79A3, 1}}));
+  g.beginGradientFill(radial(40, 40, 52, {{0, happy ? 0x9ED8FFu : 0xA9C6DEu, 1}, {150, happy ? 0x4FA8ECu : 0x6E9CC4u, 1},
+                                           {255, happy ? 0x2F7FD0u : 0x4E79A3u, 1}}));
   g.drawCircle(50, 58, 38);
   g.endFill();
   g.noLine();

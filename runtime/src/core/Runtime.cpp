@@ -75,7 +75,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   loop_->addSource(sound_.get());
   native_ = std::make_unique<native::Registry>();
   loop_->addSource(native_.get());
-  linkOpener_ = std::make_unique<XdgOpenLinkOpener>();
+  linkOpener_ = std::make_unique<XdgOpenLinkOpener>("xdg-open", loop_.get());
   addPurgeHook([this](Domain& domain) { sound_->stopChannelsOf(domain); });
   fonts_ = std::make_unique<Fonts>();
   bundles_ = std::make_unique<BundleLoader>(*loop_, *fonts_);

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "rt/core/Log.h"
@@ -47,18 +45,6 @@ private:
   bool ok_ = false;
 };
 
-void reapInBackground(pid_t pid) {
-  try {
-    std::thread([pid] {
-      int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error& e) {
-    logWarning(TAG, std::string("cannot watch the opener process: ") + e.what());
-  }
-}
-
 }  // namespace
 
 LinkOpener::~LinkOpener() = default;
@@ -77,20 +63,43 @@ bool LinkOpener::open(const std::string& url) {
   return launch(url);
 }
 
-XdgOpenLinkOpener::XdgOpenLinkOpener(std::string program) : program_(std::move(program)) {}
+XdgOpenLinkOpener::XdgOpenLinkOpener(std::string program, Loop* loop) : program_(std::move(program)), loop_(loop) {
+  if (loop_) loop_->addSource(this);
+}
+
+XdgOpenLinkOpener::~XdgOpenLinkOpener() {
+  if (loop_) loop_->removeSource(this);
+  // Those still running are left to end by themselves; only their exit status is not collected.
+  reapEnded();
+}
+
+void XdgOpenLinkOpener::poll() {
+  if (!children_.empty()) reapEnded();
+}
+
+void XdgOpenLinkOpener::reapEnded() {
+  std::erase_if(children_, [](pid_t pid) {
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    return got != 0;  // reaped, or no longer ours to wait for
+  });
+}
 
 bool XdgOpenLinkOpener::launch(const std::string& url) {
   std::string program = program_;
   std::string argument = url;
   std::vector<char*> argv{program.data(), argument.data(), nullptr};
   SpawnAttributes attributes;
+  reapEnded();
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, attributes.get(), argv.data(), environ);
   if (rc != 0) {
     logWarning(TAG, "cannot start " + program_ + ": " + std::strerror(rc));
     return false;
   }
-  reapInBackground(pid);
+  children_.push_back(pid);
   return true;
 }
 

@@ -218,6 +218,8 @@ void Loop::runOnce() {
     ~Reset() { flag = false; }
   } reset{inTurn_};
   for (LoopSource* source : std::vector<LoopSource*>(sources_)) {
+    // One removed by an earlier source's callback in this pass may be gone already.
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) continue;
     try {
       source->poll();
     } catch (...) {

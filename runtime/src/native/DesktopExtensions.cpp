@@ -1,10 +1,12 @@
 #include "rt/native/DesktopExtensions.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "rt/core/Error.h"
+#include "rt/core/Files.h"
 #include "rt/core/Log.h"
 #include "rt/native/CallTableContext.h"
 
@@ -19,9 +21,14 @@ std::pair<std::string, std::string> tagAndMessage(const std::string& call, const
   return {args[0].get<std::string>(), args[1].get<std::string>()};
 }
 
+// A list of package names: a few hundred kilobytes at most.
+constexpr std::uint64_t MAX_PACKAGE_LIST_BYTES = 4 << 20;
+
 std::string readPackageList(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw Error("cannot read the installed-package list " + file.string());
+  std::string why;
+  auto bytes = readFileBytes(file, why, MAX_PACKAGE_LIST_BYTES);
+  if (!bytes) throw Error("cannot read the installed-package list " + file.string() + ": " + why);
+  std::istringstream in(std::string(bytes->begin(), bytes->end()));
   std::string rows, line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

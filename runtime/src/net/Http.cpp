@@ -43,6 +43,10 @@ std::string whyUnsendable(const HttpRequest& request) {
 double orDefault(double value, double fallback) { return std::isfinite(value) && value > 0 ? value : fallback; }
 }  // namespace
 
+std::string replyTooLarge(std::uint64_t maxBytes) {
+  return "the reply is larger than the limit of " + std::to_string(maxBytes) + " bytes";
+}
+
 std::string redactUrl(const std::string& url) {
   std::string out;
   std::size_t pos = 0;
@@ -97,7 +101,10 @@ HttpRequestId Http::send(HttpRequest request, HttpCallbacks callbacks) {
   HttpRequestId id{nextId_++};
   request.timeoutMs = orDefault(request.timeoutMs, DEFAULT_TIMEOUT_MS);
   request.connectTimeoutMs = orDefault(request.connectTimeoutMs, DEFAULT_CONNECT_TIMEOUT_MS);
-  requests_.emplace(id, Pending{std::move(callbacks), DomainTag(), request.method, redactUrl(request.url)});
+  if (request.maxReplyBytes == 0 || request.maxReplyBytes > DEFAULT_MAX_REPLY_BYTES)
+    request.maxReplyBytes = DEFAULT_MAX_REPLY_BYTES;
+  requests_.emplace(id, Pending{std::move(callbacks), DomainTag(), request.method, redactUrl(request.url),
+                                request.maxReplyBytes});
   if (std::string why = whyUnsendable(request); !why.empty()) {
     refused_.emplace_back(id, "refused: " + why);
     return id;
@@ -112,7 +119,13 @@ HttpRequestId Http::send(HttpRequest request, HttpCallbacks callbacks) {
     refused_.emplace_back(id, e.what());
     return id;
   }
-  transport->start(id, request, std::move(transfer));
+  try {
+    transport->start(id, request, std::move(transfer));
+  } catch (const std::exception& e) {
+    // Out of memory setting it up, say: the request ends like any other failure, not silently.
+    transport->cancel(id);
+    refused_.emplace_back(id, std::string("cannot start the transfer: ") + e.what());
+  }
   return id;
 }
 
@@ -159,6 +172,9 @@ void Http::finish(HttpRequestId id, HttpTransferResult result) {
   Pending request = std::move(it->second);
   requests_.erase(it);
 
+  // Transports cut a reply at the limit; this also holds for one that does not.
+  if (result.completed && result.response.body.size() > request.maxReplyBytes)
+    result = HttpTransferResult{false, {}, replyTooLarge(request.maxReplyBytes)};
   int status = result.response.status;
   if (result.completed && status >= 200 && status <= 299) {
     if (request.callbacks.onReply) request.tag.invoke([&] { request.callbacks.onReply(result.response); });

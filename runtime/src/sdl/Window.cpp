@@ -198,6 +198,14 @@ void Window::setIcon(const BitmapData& picture) {
   SDL_FreeSurface(icon);
 }
 
+std::optional<std::pair<int, int>> Window::usableSize() const {
+  SDL_Rect bounds{};
+  int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+    return std::nullopt;
+  return std::pair(bounds.w, bounds.h);
+}
+
 void Window::present(void* cairoSurface, const std::vector<PixelRect>& damaged) {
   auto* frame = static_cast<cairo_surface_t*>(cairoSurface);
   const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);

@@ -19,7 +19,7 @@ struct Callback::State final : DomainBound {
   }
 };
 
-Callback::Callback(Function fn) {
+Callback::Callback(Function fn, Made) {
   if (!fn) return;
   state_ = std::make_shared<State>();
   state_->fn = std::move(fn);
@@ -29,6 +29,10 @@ Callback::Callback(Function fn) {
 bool Callback::alive() const { return state_ && state_->fn && state_->tag.alive(); }
 
 std::shared_ptr<Domain> Callback::domain() const { return state_ ? state_->tag.domain() : nullptr; }
+
+Value Callback::operator()() const { return (*this)(ValueList()); }
+
+Value Callback::callReportingErrors() const { return callReportingErrors(ValueList()); }
 
 Value Callback::operator()(const ValueList& args) const {
   if (!alive()) return {};

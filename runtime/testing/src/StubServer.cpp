@@ -336,6 +336,19 @@ void StubServer::answer(int fd, const StubReply& reply) {
     case StubFault::GarbledReply:
       sendAll(fd, "\x01\x02 this is not an answer \xff\r\n\r\n" + reply.body);
       return;
+    case StubFault::Endless: {
+      std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+      for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+      head += "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+      const std::string piece = chunked(reply.body.empty() ? std::string(CHUNK_BYTES, 'x') : reply.body);
+      // Without its last-chunk marker: the body never ends. The destructor's shutdown ends the sends.
+      const std::string_view open(piece.data(), piece.size() - 5);
+      for (bool more = sendAll(fd, head); more; more = sendAll(fd, open)) {
+        std::lock_guard lock(mutex_);
+        if (stopping_) break;
+      }
+      return;
+    }
     default:
       break;
   }

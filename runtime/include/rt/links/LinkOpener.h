@@ -2,8 +2,14 @@
 // Hands URLs to the desktop's opener. The Runtime holds the current LinkOpener (the xdg-open one by
 // default; tests put a recording one in its place) and rt::openExternal goes through it. Called only
 // from the loop thread; open() never blocks on the program it starts.
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "rt/loop/Loop.h"
 
 namespace rt {
 
@@ -20,17 +26,30 @@ protected:
 };
 
 // Starts the program (found on PATH) with the URL as its one argument, through posix_spawnp: no
-// shell ever sees the URL. The child is reaped in the background; its exit status is not waited for.
-class XdgOpenLinkOpener final : public LinkOpener {
+// shell ever sees the URL. Its exit status is not waited for: with a loop, the children that ended are
+// reaped as the loop turns (no thread of its own); without one, at the next open and when the opener
+// goes. The loop must outlive it.
+class XdgOpenLinkOpener final : public LinkOpener, private LoopSource {
 public:
-  explicit XdgOpenLinkOpener(std::string program = "xdg-open");
+  explicit XdgOpenLinkOpener(std::string program = "xdg-open", Loop* loop = nullptr);
+  ~XdgOpenLinkOpener() override;
+
+  // Programs started and not reaped yet.
+  std::size_t running() const { return children_.size(); }
 
 protected:
   // Implements LinkOpener.
   bool launch(const std::string& url) override;
 
 private:
+  // Implements LoopSource.
+  void poll() override;
+
+  void reapEnded();
+
   std::string program_;
+  Loop* loop_;
+  std::vector<pid_t> children_;
 };
 
 // Not empty and not starting with "-", so that it can never be read as an option of the opener.

@@ -43,7 +43,8 @@ public:
   // Body from formEncode(fields), as application/x-www-form-urlencoded.
   HttpRequestId postForm(std::string url, const HttpFields& fields, HttpCallbacks callbacks, Headers headers = {});
   // A request that cannot be sent as given (a method that is not a token, a header with a line break)
-  // is refused: its onError runs on the next loop turn.
+  // is refused: its onError runs on the next loop turn. A reply body over request.maxReplyBytes
+  // (DEFAULT_MAX_REPLY_BYTES at most) goes to onError.
   HttpRequestId send(HttpRequest request, HttpCallbacks callbacks);
 
   // From now on the request's callbacks never run. False when it already ended or is unknown.
@@ -59,6 +60,7 @@ private:
     DomainTag tag;
     std::string method;
     std::string url;  // without credentials, query or fragment: it goes into messages and logs
+    std::uint64_t maxReplyBytes = DEFAULT_MAX_REPLY_BYTES;
   };
 
   // Implements LoopSource.

@@ -17,6 +17,9 @@ namespace rt {
 // Header lines in the order they are sent or arrived.
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// The most body bytes any reply may bring (the largest are downloaded code modules and bundles).
+constexpr std::uint64_t DEFAULT_MAX_REPLY_BYTES = 64ull << 20;
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
@@ -25,6 +28,9 @@ struct HttpRequest {
   // Whole-transfer and connect limits; a value that is not positive means the default.
   double timeoutMs = 30000;
   double connectTimeoutMs = 10000;
+  // Body bytes the reply may have; one past them ends the transfer and the request fails. A request
+  // may lower it; 0, or more than the default, means the default.
+  std::uint64_t maxReplyBytes = DEFAULT_MAX_REPLY_BYTES;
 };
 
 struct HttpResponse {
@@ -65,8 +71,12 @@ struct HttpTransferCallbacks {
   std::function<void(HttpTransferResult result)> done;
 };
 
+// The failure text of a reply cut at its limit, the same from every transport.
+std::string replyTooLarge(std::uint64_t maxBytes);
+
 // A transport calls back only from poll(), never from inside start() or cancel(); after cancel(id),
-// nothing more is heard of id. done is called exactly once for every request not cancelled.
+// nothing more is heard of id. done is called exactly once for every request not cancelled; a reply
+// body over the request's maxReplyBytes ends it as a failure.
 class HttpTransport : public LoopSource {
 public:
   virtual void start(HttpRequestId id, const HttpRequest& request, HttpTransferCallbacks callbacks) = 0;

@@ -5,7 +5,9 @@
 // input and sets the cursor. Owned by the Runtime; lives on the loop thread.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rt/display/Geometry.h"
@@ -39,6 +41,9 @@ public:
   void present(void* cairoSurface, const std::vector<PixelRect>& damaged);
   void setSize(int width, int height);
   void setTitle(const std::string& title);
+  // The most the window can take where it is: its display's usable bounds (the screen less panels);
+  // nothing when SDL cannot tell.
+  std::optional<std::pair<int, int>> usableSize() const;
   // The picture the window system shows for the window (title bar, task switcher).
   void setIcon(const BitmapData& picture);
   // SDL's id of the window, for program parts that open windows of their own beside it.

@@ -37,18 +37,24 @@ public:
   using Function = std::function<Value(const ValueList& args)>;
 
   Callback() = default;  // empty: calling it gives null
-  // Tagged with the domain current now.
-  Callback(Function fn);
+  // Tagged with the domain current now. Both are templates so that copying a Callback never weighs a
+  // conversion to Function, which would need Value complete before its definition ends.
+  template <class F>
+    requires std::is_same_v<std::remove_cvref_t<F>, Function>
+  Callback(F&& fn) : Callback(Function(std::forward<F>(fn)), Made{}) {}
   template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, Callback> &&
              !std::is_same_v<std::remove_cvref_t<F>, Function> && std::is_invocable_v<F&, const ValueList&>)
-  Callback(F&& fn) : Callback(wrap(std::forward<F>(fn))) {}
+  Callback(F&& fn) : Callback(wrap(std::forward<F>(fn)), Made{}) {}
 
   // Null when empty, released or the maker's domain is gone. Exceptions reach the caller.
-  Value operator()(const ValueList& args = {}) const;
+  // (Overloads rather than default arguments: a default ValueList would need Value complete here.)
+  Value operator()() const;
+  Value operator()(const ValueList& args) const;
   // The same, but an exception goes to the maker's domain (its error sink) and gives null, as with
   // the loop's own callbacks: for hosts calling back into a module from a service reply.
-  Value callReportingErrors(const ValueList& args = {}) const;
+  Value callReportingErrors() const;
+  Value callReportingErrors(const ValueList& args) const;
 
   // True while a call would reach the function.
   bool alive() const;
@@ -59,6 +65,9 @@ public:
 
 private:
   struct State;
+  struct Made {};
+
+  Callback(Function fn, Made);
 
   // Lets functions without a result be callbacks (they give null).
   template <class F>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
+#include <limits>
 
 #include "rt/core/Error.h"
 
@@ -36,20 +38,47 @@ struct CurlTransport::Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::uint64_t reportedLoaded = 0;
   std::int64_t reportedTotal = -1;
+  std::uint64_t maxReplyBytes = DEFAULT_MAX_REPLY_BYTES;
+  // Why one of our callbacks stopped the transfer; it is the request's error then.
+  std::string stopped;
 
   ~Transfer() {
     if (easy) curllib::curl_easy_cleanup(easy);
     curllib::curl_slist_free_all(headers);
   }
 
+  // curl's callbacks are called from C: an exception must not cross them. One that a callback meets
+  // (out of memory, say) stops the transfer, and the request ends with it as its error.
+  template <class F>
+  size_t guarded(size_t taken, F&& fn) {
+    try {
+      return fn() ? taken : 0;
+    } catch (const std::exception& e) {
+      stopped = std::string("the reply could not be kept: ") + e.what();
+    } catch (...) {
+      stopped = "the reply could not be kept";
+    }
+    return 0;
+  }
+
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
-    static_cast<Transfer*>(self)->response.body.append(data, size * count);
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(self);
+    return transfer.guarded(size * count, [&] {
+      if (transfer.response.body.size() + size * count > transfer.maxReplyBytes) {
+        transfer.stopped = replyTooLarge(transfer.maxReplyBytes);
+        return false;
+      }
+      transfer.response.body.append(data, size * count);
+      return true;
+    });
   }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
-    takeHeaderLine(static_cast<Transfer*>(self)->response, std::string_view(data, size * count));
-    return size * count;
+    auto& transfer = *static_cast<Transfer*>(self);
+    return transfer.guarded(size * count, [&] {
+      takeHeaderLine(transfer.response, std::string_view(data, size * count));
+      return true;
+    });
   }
 
   // Returns an empty text when curl took every option.
@@ -72,6 +101,10 @@ struct CurlTransport::Transfer {
     set(CURLOPT_NOPROXY, NO_PROXY);
     set(CURLOPT_TIMEOUT_MS, toCurlMs(request.timeoutMs));
     set(CURLOPT_CONNECTTIMEOUT_MS, toCurlMs(request.connectTimeoutMs));
+    // A declared length over the limit fails before any of the body arrives.
+    maxReplyBytes = request.maxReplyBytes;
+    const auto declaredLimit = std::min<std::uint64_t>(maxReplyBytes, std::numeric_limits<curl_off_t>::max());
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(declaredLimit));
     set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(this));
     set(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -212,7 +245,11 @@ void CurlTransport::deliverCompletions() {
     curllib::curl_multi_remove_handle(multi_, transfer->easy);
 
     HttpTransferResult result;
-    if (code == CURLE_OK) {
+    if (!transfer->stopped.empty()) {
+      result.error = std::move(transfer->stopped);
+    } else if (code == CURLE_FILESIZE_EXCEEDED) {
+      result.error = replyTooLarge(transfer->maxReplyBytes);
+    } else if (code == CURLE_OK) {
       long status = 0;
       curllib::curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
       result.completed = true;

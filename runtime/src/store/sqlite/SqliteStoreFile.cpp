@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -86,8 +87,29 @@ std::string replaceRows(sqlite3* db, const std::string& store, const Rows& rows)
 SqliteStoreFile::SqliteStoreFile(std::filesystem::path path) : path_(std::move(path)) {
   std::error_code directoryError;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), directoryError);
+  if (directoryError) {
+    openProblem_ = "cannot create its directory: " + directoryError.message();
+  } else if (open() == OpenResult::Damaged) {
+    // Left as it is, every later session would run in memory only and lose its progress.
+    const std::string damagedProblem = openProblem_;
+    std::string why;
+    if (auto aside = moveAside(why)) {
+      logError(TAG, "the saved progress in " + path_.string() + " is damaged and cannot be read (" + damagedProblem +
+                        "); it was kept as " + aside->string() +
+                        " and a new file was started, so progress is saved again from now on");
+      if (open() == OpenResult::Opened) return;
+    } else {
+      openProblem_ += "; it could not be moved aside: " + why;
+    }
+  }
+  if (db_) return;
+  logError(TAG, "local stores file " + path_.string() + " cannot be opened (" + openProblem_ +
+                    "); stores keep their values in memory only");
+}
 
+SqliteStoreFile::OpenResult SqliteStoreFile::open() {
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  bool foreign = false;
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
@@ -96,22 +118,45 @@ SqliteStoreFile::SqliteStoreFile(std::filesystem::path path) : path_(std::move(p
   if (rc == SQLITE_OK) {
     // A table of that name with other columns (someone else's file) fails here rather than on each use.
     Statement probe(db_, "SELECT store, key, value FROM entries LIMIT 0");
-    if (!probe.ok()) rc = SQLITE_ERROR;
+    if (!probe.ok()) {
+      rc = sqlite3_extended_errcode(db_);
+      foreign = (rc & 0xFF) == SQLITE_ERROR;
+    }
   }
-  if (rc == SQLITE_OK) return;
+  if (rc == SQLITE_OK) return OpenResult::Opened;
 
   std::error_code ignored;
-  if (directoryError) {
-    openProblem_ = "cannot create its directory: " + directoryError.message();
-  } else if (std::filesystem::is_directory(path_, ignored)) {
+  if (std::filesystem::is_directory(path_, ignored)) {
     openProblem_ = "it is a directory";
+  } else if (foreign) {
+    openProblem_ = "it holds another program's table";
   } else {
     openProblem_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   }
   sqlite3_close_v2(db_);
   db_ = nullptr;
-  logError(TAG, "local stores file " + path_.string() + " cannot be opened (" + openProblem_ +
-                    "); stores keep their values in memory only");
+  // Only a file that is not a usable store is damaged; a busy, locked or unreadable one is left alone.
+  const int primary = rc & 0xFF;
+  const bool damaged = foreign || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+  return damaged && std::filesystem::is_regular_file(path_, ignored) ? OpenResult::Damaged : OpenResult::Failed;
+}
+
+std::optional<std::filesystem::path> SqliteStoreFile::moveAside(std::string& why) {
+  constexpr int MAX_KEPT = 100;
+  for (int n = 1; n <= MAX_KEPT; ++n) {
+    std::filesystem::path aside = path_;
+    aside += n == 1 ? ".damaged" : ".damaged-" + std::to_string(n);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) {
+      why = ec.message();
+      return std::nullopt;
+    }
+    return aside;
+  }
+  why = "there are already " + std::to_string(MAX_KEPT) + " damaged copies beside it";
+  return std::nullopt;
 }
 
 SqliteStoreFile::~SqliteStoreFile() { sqlite3_close_v2(db_); }

@@ -1,7 +1,9 @@
 #pragma once
 // The SQLite database behind LocalStores: one row per (store, key) holding the value's JSON text.
-// Owned by LocalStores; a file that cannot be used leaves it unavailable, never throws. Loop thread only.
+// Owned by LocalStores; a damaged file is moved aside and a new one started; a file that cannot be
+// used otherwise leaves it unavailable. Never throws. Loop thread only.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +34,14 @@ public:
   bool save(const std::string& store, const nlohmann::json& data);
 
 private:
+  enum class OpenResult { Opened, Failed, Damaged };
+
+  // Opens the file and checks its table; on failure db_ stays null and openProblem_ says why.
+  // Damaged: the file is there but is no store SQLite can use (not a database, corrupt, or another
+  // program's table).
+  OpenResult open();
+  // Renames the file to a free "<name>.damaged[-N]" beside it; the new name, or nothing with why set.
+  std::optional<std::filesystem::path> moveAside(std::string& why);
   bool fail(const std::string& store, const std::string& what);
 
   std::filesystem::path path_;

@@ -41,6 +41,7 @@ enum class StubFault {
   CutMidBody,         // a Content-Length larger than the body, then the connection closes
   CloseWithoutReply,  // the request is read and the connection closed
   Reset,              // the request is read and the connection reset
+  Endless,            // a chunked body (the body, or 16 KiB of 'x') repeated until the peer goes away
 };
 
 struct StubReply {
