@@ -17,6 +17,7 @@
 #include "rt/display/Stage.h"
 #include "rt/web/WebViews.h"
 #include "ui/ICommand.h"
+#include "ui/NoticeText.h"
 
 namespace shell {
 
@@ -68,21 +69,7 @@ MoreGamesShim::MoreGamesShim(const rt::Rect& rect, std::shared_ptr<ICommand> clo
   webView_ = makeWebView ? makeWebView() : rt::makeWebView(rt::Runtime::current());
   if (webView_) webView_->setViewport(panel_);
 
-  status_ = rt::make<rt::TextField>();
-  status_->setName("status");
-  status_->setMultiline(true);
-  status_->setWordWrap(true);
-  status_->setSelectable(false);
-  status_->setMouseEnabled(false);
-  rt::TextFormat format;
-  format.font = "Arial";
-  format.size = 14;
-  format.bold = true;
-  format.color = 0x000000;
-  format.align = rt::TextAlign::Center;
-  status_->setFormat(format);
-  status_->setFieldSize(panel_.width, status_->fieldHeight());
-  status_->setAutoSize(rt::AutoSize::Center);
+  status_ = makeNoticeField("status", panel_.width);
   status_->setPosition(panel_.x + panel_.width / 2 - status_->fieldWidth() / 2, panel_.y + panel_.height / 2);
   addChild(status_);
 

@@ -2,6 +2,7 @@
 
 #include "qvgamewrapper/AppContext.h"
 #include "qvgamewrapper/QVGameWrapper.h"
+#include "ui/NoticeText.h"
 
 namespace shell {
 
@@ -15,21 +16,7 @@ ShowMessage::ShowMessage(const rt::Rect& rect, const std::string& text) {
   graphics().drawRect(panel.x, panel.y, panel.width, panel.height);
   graphics().endFill();
 
-  field_ = rt::make<rt::TextField>();
-  field_->setName("message");
-  field_->setMultiline(true);
-  field_->setWordWrap(true);
-  field_->setSelectable(false);
-  field_->setMouseEnabled(false);
-  rt::TextFormat format;
-  format.font = "Arial";
-  format.size = 14;
-  format.bold = true;
-  format.color = 0x000000;
-  format.align = rt::TextAlign::Center;
-  field_->setFormat(format);
-  field_->setFieldSize(panel.width, field_->fieldHeight());
-  field_->setAutoSize(rt::AutoSize::Center);
+  field_ = makeNoticeField("message", panel.width);
   field_->setText(text);
   field_->setPosition(panel.x + panel.width / 2 - field_->fieldWidth() / 2, panel.y + panel.height / 2);
   addChild(field_);

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/ToolRuntime.h"
 #include "art/Art.h"
-#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
@@ -289,17 +289,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   try {
     std::filesystem::create_directories(out / "ads");
-    rt::RuntimeOptions options;
-    options.dataDirectory =
-        std::filesystem::temp_directory_path() / ("lumvar-advert-art-" + std::to_string(::getpid()));
-    struct Scratch {
-      std::filesystem::path path;
-      ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-      }
-    } scratch{options.dataDirectory};
-    rt::Runtime runtime(options);
+    tools::ToolRuntime toolRuntime("advert-art");
     bool ok = true;
     for (const OtherGame& game : otherGames())
       ok &= savePicture(*banner(game), BANNER_WIDTH, BANNER_HEIGHT, out / "ads" / (game.id + "-banner.png"));

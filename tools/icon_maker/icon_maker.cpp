@@ -9,8 +9,8 @@
 #include <exception>
 #include <string>
 
+#include "../common/ToolRuntime.h"
 #include "art/Art.h"
-#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
@@ -65,21 +65,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    rt::RuntimeOptions options;
-    options.window = false;
-    options.audio = false;
-    options.viewportWidth = size;
-    options.viewportHeight = size;
-    options.dataDirectory =
-        std::filesystem::temp_directory_path() / ("lumvar-icon-maker-" + std::to_string(::getpid()));
-    struct Scratch {
-      std::filesystem::path path;
-      ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-      }
-    } scratch{options.dataDirectory};
-    rt::Runtime runtime(options);
+    tools::ToolRuntime toolRuntime("icon-maker", size, size);
     auto icon = composeIcon();
     rt::BitmapData picture(size, size, 0x00000000);
     picture.draw(*icon, rt::Matrix::scaling(size / DESIGN, size / DESIGN));

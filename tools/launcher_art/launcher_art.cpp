@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "../common/ToolRuntime.h"
 #include "art/Art.h"
 #include "art/ScreenArt.h"
 #include "art/ScreenArtKit.h"
-#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
@@ -144,20 +144,7 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   try {
     fs::create_directories(out);
-    rt::RuntimeOptions options;
-    options.window = false;
-    options.audio = false;
-    options.viewportWidth = 1024;
-    options.viewportHeight = 600;
-    options.dataDirectory = fs::temp_directory_path() / ("lumvar-launcher-art-" + std::to_string(::getpid()));
-    struct Scratch {
-      fs::path path;
-      ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-      }
-    } scratch{options.dataDirectory};
-    rt::Runtime runtime(options);
+    tools::ToolRuntime toolRuntime("launcher-art");
 
     saveExact(*art::makeBackground(), 1024, 600, SX, SY, out / "background.png");
     save(*art::makeTitle(), SX * 0.8, SY * 0.8, out / "title.png");

@@ -16,12 +16,12 @@
 #include <sstream>
 #include <string>
 
+#include "../common/ToolRuntime.h"
 #include "art/Art.h"
 #include "art/ScreenArt.h"
 #include "art/ScreenArtKit.h"
 #include "rt/bundle/BundleFormat.h"
 #include "rt/core/Error.h"
-#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
@@ -286,18 +286,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    rt::RuntimeOptions options;
-    options.window = false;
-    options.audio = false;
-    options.dataDirectory = fs::temp_directory_path() / ("lumvar-promo-art-" + std::to_string(::getpid()));
-    struct Scratch {
-      fs::path path;
-      ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-      }
-    } scratch{options.dataDirectory};
-    rt::Runtime runtime(options);
+    tools::ToolRuntime toolRuntime("promo-art");
     drawBundle(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "promo_art: %s\n", e.what());

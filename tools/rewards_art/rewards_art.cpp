@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "../common/ToolRuntime.h"
 #include "art/Art.h"
-#include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
@@ -204,19 +204,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    rt::RuntimeOptions options;
-    options.window = false;
-    options.audio = false;
-    options.dataDirectory =
-        std::filesystem::temp_directory_path() / ("lumvar-rewards-art-" + std::to_string(::getpid()));
-    struct Scratch {
-      std::filesystem::path path;
-      ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-      }
-    } scratch{options.dataDirectory};
-    rt::Runtime runtime(options);
+    tools::ToolRuntime toolRuntime("rewards-art");
     const std::filesystem::path out = std::filesystem::path(argv[1]) / "assets";
     std::filesystem::create_directories(out);
 

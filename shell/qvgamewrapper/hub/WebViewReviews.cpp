@@ -5,6 +5,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/web/WebViews.h"
+#include "ui/NoticeText.h"
 
 namespace shell {
 
@@ -32,13 +33,7 @@ WebViewReviews::WebViewReviews(rt::Stage& stage, const rt::Rect& rect, std::shar
 
   status_ = rt::make<rt::TextField>();
   status_->setName("webViewStatus");
-  rt::TextFormat format;
-  format.font = "Arial";
-  format.size = 14;
-  format.bold = true;
-  format.color = 0x000000;
-  format.align = rt::TextAlign::Center;
-  status_->setFormat(format);
+  status_->setFormat(noticeFormat());
   status_->setSelectable(false);
   status_->setMouseEnabled(false);
   status_->setFieldSize(rect_.width, rect_.height / 2);
