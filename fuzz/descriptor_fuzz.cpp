@@ -2,9 +2,14 @@
 // without fault, and the redaction of secrets must hold for any text.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Error.h"
+
+namespace {
+constexpr std::size_t MAX_LOOKUPS = 8;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -26,9 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shell::ALSettings::isTrue(key);
     shell::ALSettings::getNumber(key);
     shell::ALSettings::parseColour(value);
-    for (const std::string& item : shell::splitText(value, ';')) {
-      const std::string name = item.substr(0, item.find(','));
-      shell::ALSettings::getSubSetting(key, name);
+    // Each look-up reads the whole value again: a few names (the first ones and the last) reach every
+    // part of that reading without making a long list cost its length squared.
+    const std::vector<std::string> items = shell::splitText(value, ';');
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i >= MAX_LOOKUPS && i + 1 != items.size()) continue;
+      shell::ALSettings::getSubSetting(key, items[i].substr(0, items[i].find(',')));
     }
   }
   shell::ALSettings::redactSecrets(text);

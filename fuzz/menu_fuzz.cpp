@@ -3,6 +3,7 @@
 // opening each other stop at the managers' depth bound.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <pugixml.hpp>
@@ -16,7 +17,7 @@
 namespace {
 
 // Bounds the work one input may ask for.
-constexpr int MAX_MENUS = 64;
+constexpr std::size_t MAX_MENUS = 64;
 
 }  // namespace
 
@@ -25,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!document->load_buffer(data, size)) return 0;
   {
     auto manager = rt::make<shell::MenuScreenManager>(document, "fuzz");
-    int menus = 0;
+    // Each id once: a repeated id shows the first menu of that id again, which adds nothing.
+    std::set<std::string> shown;
     for (pugi::xml_node menu : document->document_element().children("menu")) {
-      if (++menus > MAX_MENUS) break;
+      if (shown.size() >= MAX_MENUS) break;
+      if (!shown.insert(menu.attribute("id").value()).second) continue;
       manager->renderMenu(menu.attribute("id").value());
       const auto screen = manager->currentMenu;
       for (const auto& item : screen->items())

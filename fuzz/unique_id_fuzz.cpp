@@ -11,13 +11,31 @@
 #include "bridges/wrappertools/WrapperTools.h"
 
 namespace {
+// The file is written and read twice per input: in memory (tmpfs) where the system has one, so the
+// disk's journal does not set the pace. Removed when the run ends.
+class Folder {
+public:
+  Folder() {
+    std::error_code ec;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec) || ::access(base.c_str(), W_OK) != 0)
+      base = std::filesystem::temp_directory_path();
+    path_ = base / ("lumvar-uniqid-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
+
 const std::filesystem::path& folder() {
-  static const std::filesystem::path path = [] {
-    auto made = std::filesystem::temp_directory_path() / ("lumvar-uniqid-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(made);
-    return made;
-  }();
-  return path;
+  static const Folder made;
+  return made.path();
 }
 }  // namespace
 

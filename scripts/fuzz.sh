@@ -15,7 +15,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(descriptor game_config direct_links manifest scene bundle html level bitmap uri ad_replies dso_reply menu
            advert_feed coins_replies value)
   targets+=(module_file http_header address package_list unique_id progress command_line action_strings
-            boundary_values)
+            boundary_values overlay house_ad daily_listing launcher_names)
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -37,6 +37,12 @@ for name in "${targets[@]}"; do
   seeds=("$root/fuzz/corpus/$name")
   [ "$name" = level ] && seeds+=("$root/game/Engine/Levels/LevelsPack")
   [ "$name" = bitmap ] && seeds+=("$build/fuzz/corpus/bitmap")
+  [ "$name" = menu ] && seeds+=("$root/data/bundles")
+  # Packaged documents that are seeds by themselves go into the working corpus (libFuzzer takes folders).
+  if [ "$name" = overlay ]; then
+    for bundle in notifyDynamic notifyHiddenObject quickLaunch; do cp "$root/data/bundles/$bundle/$bundle.xml" "$work/"; done
+  fi
+  [ "$name" = house_ad ] && cp "$root/data/bundles/conversation/data.xml" "$work/conversation.xml"
   echo "== $name: ${seconds}s"
   if ! "$build/fuzz/${name}_fuzz" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
        -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$findings/" -print_final_stats=1 \

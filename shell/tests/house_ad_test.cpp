@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -326,3 +327,24 @@ TEST(HouseXMLAdTest, thePackagedConversationStartsOverTheGameAndLeadsThroughItsM
 }
 
 }  // namespace
+
+TEST(HouseXMLAdTest, sizesOrAMarginThatFitToNothingStillPutTheDialogueOnTheScreen) {
+  struct Case {
+    const char* config;
+    double scale;
+  };
+  // 1024 x 600 stage: the usual margin is 1.2, the stage's own size fits at 1 / 1.2.
+  const Case cases[] = {
+      {R"(<config width="512" height="300" marginScale="2"/>)", 1.0},
+      {R"(<config width="1e308" height="1e308" marginScale="1e308"/>)", 600 / 1e308 / 1.2},
+      {R"(<config width="1e-320" height="1e-320"/>)", 1 / 1.2},
+      {R"(<config width="512" height="300" marginScale="1e-320"/>)", 2 / 1.2},
+  };
+  for (const Case& c : cases) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(c.config));
+    const auto placed = HouseXMLAd::layout(document.child("config"), 1024, 600);
+    EXPECT_DOUBLE_EQ(placed.scale, c.scale) << c.config;
+    EXPECT_TRUE(std::isfinite(placed.x) && std::isfinite(placed.y)) << c.config;
+  }
+}

@@ -357,4 +357,17 @@ TEST(MenuScreenManagerTest, enterActionsThatReenterTheirOwnMenuAreCutOffAtABound
   EXPECT_EQ(HouseXMLAd::userPath.size(), static_cast<std::size_t>(MenuScreenManager::MAX_RENDER_DEPTH));
 }
 
+TEST(MenuScreenManagerTest, menusWhoseSeveralEnterActionsReenterThemStopAfterABoundedNumberInAll) {
+  PromoFixture f;
+  // Three ways back in at every level would render 3^16 menus by depth alone.
+  auto doc = parse(R"(<promotion><menu id="loop"><enterAction action="showMenuself,loop"/>
+    <enterAction action="showMenuself,loop"/><enterAction action="showMenuself,loop"/></menu></promotion>)");
+  auto manager = rt::make<MenuScreenManager>(doc, "self");
+  HouseXMLAd::active = true;
+  manager->renderMenu("loop");
+  EXPECT_EQ(HouseXMLAd::userPath.size(), static_cast<std::size_t>(MenuScreenManager::MAX_NESTED_RENDERS));
+  EXPECT_EQ(manager->numChildren(), 1u);
+  EXPECT_TRUE(f.harness.logged("keep opening each other"));
+}
+
 }  // namespace

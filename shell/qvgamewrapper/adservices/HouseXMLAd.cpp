@@ -99,10 +99,52 @@ void HouseXMLAd::registerVerbs() {
   verb("back", [](HouseXMLAd& ad, const std::string&) { ad.back(); });
 }
 
-void HouseXMLAd::onLoaded() {
-  auto text = AssetLibrary::getText(DOCUMENT_ASSET);
+std::shared_ptr<pugi::xml_document> HouseXMLAd::readDocument(const std::optional<std::string>& text) {
   auto document = std::make_shared<pugi::xml_document>();
-  if (!text || !document->load_string(text->c_str())) {
+  if (!text || !document->load_string(text->c_str())) return nullptr;
+  return document;
+}
+
+HouseXMLAd::Layout HouseXMLAd::layout(const pugi::xml_node& config, double stageWidth, double stageHeight) {
+  Layout placed;
+  placed.backdropColor = menuxml::color(config, "backgroundColor", 0);
+  placed.backdropAlpha = menuxml::number(config, "backgroundAlpha", 0);
+  // A missing or unusable size fits the stage; a missing or unusable margin is the usual one.
+  double width = menuxml::number(config, "width", stageWidth);
+  double height = menuxml::number(config, "height", stageHeight);
+  if (width <= 0) width = stageWidth;
+  if (height <= 0) height = stageHeight;
+  double margin = menuxml::number(config, "marginScale", DEFAULT_MARGIN_SCALE);
+  if (margin <= 0) margin = DEFAULT_MARGIN_SCALE;
+  auto fit = [&] { return std::min(stageWidth / width, stageHeight / height) / margin; };
+  auto usable = [](double scale) { return std::isfinite(scale) && scale > 0; };
+  // Sizes or a margin so far out that the fit comes to nothing or to no number would leave the player
+  // a backdrop without a dialogue to close: the usual margin, and if need be the stage's size, instead.
+  placed.scale = fit();
+  if (!usable(placed.scale)) {
+    margin = DEFAULT_MARGIN_SCALE;
+    placed.scale = fit();
+  }
+  if (!usable(placed.scale)) {
+    width = stageWidth;
+    height = stageHeight;
+    placed.scale = fit();
+  }
+  placed.x = (stageWidth - width * placed.scale) / 2;
+  placed.y = (stageHeight - height * placed.scale) / 2;
+  return placed;
+}
+
+std::string HouseXMLAd::firstMenu(const pugi::xml_node& config, const std::string& location) {
+  std::string menu = menuxml::text(config, "defaultMenu", "root");
+  if (pugi::xml_attribute byLocation = config.attribute(location.c_str()); byLocation && !location.empty())
+    menu = byLocation.value();
+  return menu;
+}
+
+void HouseXMLAd::onLoaded() {
+  auto document = readDocument(AssetLibrary::getText(DOCUMENT_ASSET));
+  if (!document) {
     rt::logWarning(LOG_TAG, "the house ad's bundle has no readable data.xml; the house ad shows nothing this run");
     return;
   }
@@ -117,23 +159,15 @@ void HouseXMLAd::setUp() {
   config_ = document_->document_element().child("config");
   rt::Stage& stage = rootStage();
   const double stageWidth = stage.stageWidth(), stageHeight = stage.stageHeight();
+  const Layout placed = layout(config_, stageWidth, stageHeight);
 
   backdrop_->graphics().clear();
-  backdrop_->graphics().beginFill(menuxml::color(config_, "backgroundColor", 0),
-                                  menuxml::number(config_, "backgroundAlpha", 0));
+  backdrop_->graphics().beginFill(placed.backdropColor, placed.backdropAlpha);
   backdrop_->graphics().drawRect(0, 0, stageWidth, stageHeight);
   backdrop_->graphics().endFill();
 
-  // A missing or unusable size fits the stage; a missing or unusable margin is the usual one.
-  double width = menuxml::number(config_, "width", stageWidth);
-  double height = menuxml::number(config_, "height", stageHeight);
-  if (width <= 0) width = stageWidth;
-  if (height <= 0) height = stageHeight;
-  double margin = menuxml::number(config_, "marginScale", DEFAULT_MARGIN_SCALE);
-  if (margin <= 0) margin = DEFAULT_MARGIN_SCALE;
-  const double scale = std::min(stageWidth / width, stageHeight / height) / margin;
-  menuManager_->setScale(scale);
-  menuManager_->setPosition((stageWidth - width * scale) / 2, (stageHeight - height * scale) / 2);
+  menuManager_->setScale(placed.scale);
+  menuManager_->setPosition(placed.x, placed.y);
   container_->addChild(menuManager_);
 
   startConversation();
@@ -141,9 +175,7 @@ void HouseXMLAd::setUp() {
 }
 
 void HouseXMLAd::startConversation() {
-  std::string menu = menuxml::text(config_, "defaultMenu", "root");
-  if (pugi::xml_attribute byLocation = config_.attribute(location_.c_str()); byLocation && !location_.empty())
-    menu = byLocation.value();
+  const std::string menu = firstMenu(config_, location_);
   textDebug("ConversationStart:: " + menu);
   showMenu(menu);
   rootStage().addChild(container_);

@@ -5,7 +5,9 @@
 // which "closeAd" sends to the device-store server. Made once by start-up through create(), which makes
 // it the scheduler's house provider; loop thread only. Verbs that arrive before the bundle has loaded
 // do nothing.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,20 @@ public:
   ~HouseXMLAd() override;
   // Where the bundle is downloaded from.
   static std::string bundleAddress();
+
+  // The bundle's document: its text read as XML, or null when there is none or it is no XML.
+  static std::shared_ptr<pugi::xml_document> readDocument(const std::optional<std::string>& text);
+  // Where the dialogue sits on a stage of that size, as the document's config asks.
+  struct Layout {
+    std::uint32_t backdropColor = 0;
+    double backdropAlpha = 0;
+    double scale = 1;
+    double x = 0;
+    double y = 0;
+  };
+  static Layout layout(const pugi::xml_node& config, double stageWidth, double stageHeight);
+  // The menu a conversation at the location starts with.
+  static std::string firstMenu(const pugi::xml_node& config, const std::string& location);
 
   // Implements IntersitialAdBase.
   void showAd(const std::string& location) override;

@@ -63,33 +63,46 @@ DailyLevelUpdater::~DailyLevelUpdater() {
   cleanUp();
 }
 
-void DailyLevelUpdater::onListing(const std::string& text) {
+std::optional<std::vector<DailyLevelUpdater::ListedFile>> DailyLevelUpdater::readListing(const std::string& text) {
   pugi::xml_document listing;
   const pugi::xml_parse_result parsed = listing.load_buffer(text.data(), text.size());
-  if (!parsed || !listing.document_element()) {
+  if (!parsed || !listing.document_element()) return std::nullopt;
+  std::vector<ListedFile> files;
+  for (const pugi::xml_node& file : listing.document_element().children("file")) {
+    ListedFile listed;
+    listed.name = file.attribute("name").value();
+    listed.md5 = file.attribute("md5").value();
+    listed.size = sizeOf(file.attribute("size"));
+    listed.signature = file.attribute("sig").value();
+    if (!DownloadedFiles::isPlainName(listed.name) || DownloadedFiles::isReservedName(listed.name))
+      listed.refusal = "The listed daily file '" + listed.name + "' was refused: " +
+                       (DownloadedFiles::isPlainName(listed.name) ? "the app keeps that name for its own files."
+                                                                  : "it is not a plain file name.");
+    files.push_back(std::move(listed));
+  }
+  return files;
+}
+
+void DailyLevelUpdater::onListing(const std::string& text) {
+  const auto listing = readListing(text);
+  if (!listing) {
     end("the list of new levels could not be read");
     return;
   }
   const std::filesystem::path folder = storageDirectory();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  for (const pugi::xml_node& file : listing.document_element().children("file")) {
-    const std::string name = file.attribute("name").value();
-    const std::string md5 = file.attribute("md5").value();
-    if (!DownloadedFiles::isPlainName(name) || DownloadedFiles::isReservedName(name)) {
-      const std::string line = "The listed daily file '" + name + "' was refused: " +
-                               (DownloadedFiles::isPlainName(name) ? "the app keeps that name for its own files."
-                                                                   : "it is not a plain file name.");
-      rt::logWarning(RT_TAG, line);
-      log_(line, 2);
+  for (const ListedFile& file : *listing) {
+    if (!file.refusal.empty()) {
+      rt::logWarning(RT_TAG, file.refusal);
+      log_(file.refusal, 2);
       continue;
     }
-    const auto marker = DownloadedFiles::readWhole(folder / (name + DownloadedFiles::MARKER_SUFFIX));
-    if (marker.value_or("") == md5) continue;
-    auto loader = std::make_unique<DailyLevelFileLoader>(name, md5, sizeOf(file.attribute("size")),
-                                                         file.attribute("sig").value());
+    const auto marker = DownloadedFiles::readWhole(folder / (file.name + DownloadedFiles::MARKER_SUFFIX));
+    if (marker.value_or("") == file.md5) continue;
+    auto loader = std::make_unique<DailyLevelFileLoader>(file.name, file.md5, file.size, file.signature);
     loader->log = log_.fn;
-    loader->startDownload(listingAddress_ + name, folder / name);
+    loader->startDownload(listingAddress_ + file.name, folder / file.name);
     downloads_.push_back(std::move(loader));
   }
   if (downloads_.empty()) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ public:
   ~DailyLevelUpdater();
   DailyLevelUpdater(const DailyLevelUpdater&) = delete;
   DailyLevelUpdater& operator=(const DailyLevelUpdater&) = delete;
+
+  // One file element of a listing, as read: its size 0 when missing or no whole number, and the line
+  // that refuses it when its name may not become a file in the storage folder.
+  struct ListedFile {
+    std::string name;
+    std::string md5;
+    int size = 0;
+    std::string signature;
+    std::string refusal;
+  };
+  // The listing's file elements in document order; nothing when the text is no XML document.
+  static std::optional<std::vector<ListedFile>> readListing(const std::string& text);
 
   const std::string& listingAddress() const { return listingAddress_; }
   bool ended() const { return ended_; }

@@ -13,6 +13,7 @@
 #include "qvgamewrapper/SimpleURL.h"
 #include "qvgamewrapper/dailylevels/DailyLevelUpdater.h"
 #include "qvgamewrapper/dailylevels/DownloadedFiles.h"
+#include "qvgamewrapper/hub/LauncherName.h"
 #include "qvgamewrapper/hub/StartGameCommand.h"
 #include "rt/bundle/Bundle.h"
 #include "rt/bundle/BundleLoader.h"
@@ -31,13 +32,6 @@ constexpr const char* RT_TAG = "MultiAppController";
 std::string lowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// The name's parts joined by "_"; only the first three count.
-std::vector<std::string> nameParts(const std::string& name) {
-  std::vector<std::string> parts = splitText(name, '_');
-  if (parts.size() > 3) parts.resize(3);
-  return parts;
 }
 
 std::string rectText(const rt::Rect& r) {
@@ -170,107 +164,77 @@ void MultiAppController::setupNameFields(const std::shared_ptr<rt::DisplayObject
 }
 
 void MultiAppController::handleChild(const std::shared_ptr<rt::DisplayObject>& child, const rt::Container& container) {
-  const std::string& name = child->name();
-  const std::vector<std::string> parts = nameParts(name);
-  const std::string& kind = parts[0];
-  if (kind == "page") {
-    auto page = std::dynamic_pointer_cast<rt::Container>(child);
-    if (page && page->visible()) {
-      currentPage_ = page;
-      walk(page);
-    }
-  } else if (kind == "event") {
-    if (parts.size() == 3 && parts[1] == "reportGameState") {
-      const std::string state = parts[2] == "mainMenu" ? "main_menu" : parts[2];
-      ShellServices::current().overlays->checkOverlaysWithGameLocation(state);
-    }
-  } else if (kind == "content") {
-    if (parts.size() < 2) {
-      log("Error: " + name + " is a content type but does not have additional parameters", 2);
-    } else if (parts[1] == "ad300x250") {
-      if (parts.size() < 3 || parts[2].empty())
-        log("Error: " + name +
-                " is an game ad but does not have all the needed information.  Format should be "
-                "content_ad300x250_{type}",
-            2);
-      else if (container.visible())
-        showBannerSlot(parts[2], *child);
-    } else if (parts[1] == "webview") {
-      if (parts.size() < 3 || parts[2].empty())
-        log("Error: " + name +
-                " is a news feed but does not have the feed name.  Format should be content_webview_{feed}",
-            2);
-      else if (container.visible())
-        showNewsFeed(parts[2], *child);
-    }
-  } else if (kind == "btn") {
-    if (parts.size() < 2)
-      log("Error: " + name + " is a btn type but does not have additional parameters", 2);
-    else
-      handleButton(child, parts);
+  using Kind = LauncherName::Kind;
+  const LauncherName name = LauncherName::read(child->name());
+  switch (name.kind) {
+    case Kind::Ignored:
+      return;
+    case Kind::Malformed:
+      log(name.error, 2);
+      return;
+    case Kind::Page:
+      if (auto page = std::dynamic_pointer_cast<rt::Container>(child); page && page->visible()) {
+        currentPage_ = page;
+        walk(page);
+      }
+      return;
+    case Kind::ReportGameState:
+      ShellServices::current().overlays->checkOverlaysWithGameLocation(name.argument);
+      return;
+    case Kind::BannerSlot:
+      if (container.visible()) showBannerSlot(name.argument, *child);
+      return;
+    case Kind::NewsFeed:
+      if (container.visible()) showNewsFeed(name.argument, *child);
+      return;
+    default:
+      handleButton(child, name);
   }
 }
 
-void MultiAppController::handleButton(const std::shared_ptr<rt::DisplayObject>& child,
-                                      const std::vector<std::string>& parts) {
-  const std::string& name = child->name();
-  const std::string& type = parts[1];
-  const bool hasArg = parts.size() == 3 && !parts[2].empty();
-  const std::string arg = hasArg ? parts[2] : "";
+void MultiAppController::handleButton(const std::shared_ptr<rt::DisplayObject>& child, const LauncherName& name) {
+  using Kind = LauncherName::Kind;
+  const std::string& arg = name.argument;
   auto command = [](const char* label, std::function<void()> run) {
     return std::make_shared<InlineCommand>(label, [run = std::move(run)](const rt::ValueList&) { run(); });
   };
-  if (type == "showpage") {
-    if (!hasArg) {
-      log("Error: " + name +
-              " is btn of type showpage but does not have a page number.  Format should be btn_showpage_[pageNum]",
-          2);
-      return;
-    }
-    wire(child, command("showPageNumber", [this, arg] { showPage(arg); }));
-  } else if (type == "showNextAd") {
-    wire(child, command("showNextAd", [this] {
-           if (inGameAd_) inGameAd_->showNextAd();
-         }));
-  } else if (type == "moregamescategory") {
-    if (!hasArg) {
-      log("Error: " + name +
-              " is btn of type moregamescategory but does not have the category name.  Format should be "
-              "btn_moregamescategory_[categoryname]",
-          2);
-      return;
-    }
-    wire(child, command("showMoreGamesCategory", [this, arg] { showMoreGamesCategory(arg); }));
-  } else if (type == "moregames" || type == "morepocketchangegames" || type == "showPocketChangeShop") {
-    if (hasArg) gameWrapper->gameId = arg;
-    if (type == "moregames")
+  switch (name.kind) {
+    case Kind::ShowPage:
+      wire(child, command("showPageNumber", [this, arg] { showPage(arg); }));
+      break;
+    case Kind::ShowNextAd:
+      wire(child, command("showNextAd", [this] {
+             if (inGameAd_) inGameAd_->showNextAd();
+           }));
+      break;
+    case Kind::MoreGamesCategory:
+      wire(child, command("showMoreGamesCategory", [this, arg] { showMoreGamesCategory(arg); }));
+      break;
+    case Kind::MoreGames:
+      if (!arg.empty()) gameWrapper->gameId = arg;
       wire(child, command("showMoreGames", [this] { showMoreGames(); }));
-    else if (type == "morepocketchangegames")
+      break;
+    case Kind::MorePocketChangeGames:
+      if (!arg.empty()) gameWrapper->gameId = arg;
       wire(child, command("showMorePocketChangeGames", [this] { showMorePocketChangeGames(); }));
-    else
+      break;
+    case Kind::PocketChangeShop:
+      if (!arg.empty()) gameWrapper->gameId = arg;
       wire(child, command("showPocketChangeShop", [this] { showPocketChangeShop(); }));
-  } else if (type == "quit") {
-    wire(child, command("onGameQuit", [this] { quitApp(); }));
-  } else if (type == "openapppurchasepage") {
-    if (!hasArg) {
-      log("Error: " + name +
-              " is btn of type openAppPurchasePage but does not have the app name.  Format should be "
-              "btn_openapppurchasepage_[appname]",
-          2);
-      return;
-    }
-    wire(child, command("openAppPurchasePage", [this, arg] { openAppPurchasePage(arg); }));
-  } else if (type == "loadgame") {
-    if (!hasArg) {
-      log("Error: " + name +
-              " is btn of type loadgame but does not have the module name.  Format should be "
-              "btn_loadgame_[modulename]",
-          2);
-      return;
-    }
-    // Only a button not wired yet chooses its path (and checks a downloaded copy).
-    if (child->hasEventListener(rt::events::CLICK)) return;
-    wire(child, std::make_shared<StartGameCommand>(gameModulePath(arg), *this));
+      break;
+    case Kind::Quit:
+      wire(child, command("onGameQuit", [this] { quitApp(); }));
+      break;
+    case Kind::OpenAppPurchasePage:
+      wire(child, command("openAppPurchasePage", [this, arg] { openAppPurchasePage(arg); }));
+      break;
+    case Kind::LoadGame:
+      // Only a button not wired yet chooses its path (and checks a downloaded copy).
+      if (child->hasEventListener(rt::events::CLICK)) return;
+      wire(child, std::make_shared<StartGameCommand>(gameModulePath(arg), *this));
+      break;
+    default:
+      break;
   }
 }
 

@@ -23,6 +23,7 @@ class Bundle;
 namespace shell {
 
 class DailyLevelUpdater;
+struct LauncherName;
 class IURLHandler;
 
 class MultiAppController : public AppController {
@@ -79,7 +80,7 @@ private:
   void walk(const std::shared_ptr<rt::Container>& container);
   void setupNameFields(const std::shared_ptr<rt::DisplayObject>& child);
   void handleChild(const std::shared_ptr<rt::DisplayObject>& child, const rt::Container& container);
-  void handleButton(const std::shared_ptr<rt::DisplayObject>& child, const std::vector<std::string>& parts);
+  void handleButton(const std::shared_ptr<rt::DisplayObject>& child, const LauncherName& name);
   void wire(const std::shared_ptr<rt::DisplayObject>& button, std::shared_ptr<ICommand> command);
   void showBannerSlot(const std::string& type, const rt::DisplayObject& slot);
   void showNewsFeed(const std::string& feed, const rt::DisplayObject& slot);

@@ -11,6 +11,8 @@ namespace shell {
 namespace {
 
 int renderDepth = 0;
+// Menus rendered since the outermost render began.
+int nestedRenders = 0;
 
 struct DepthGuard {
   DepthGuard() { ++renderDepth; }
@@ -32,12 +34,14 @@ MenuScreenManager::~MenuScreenManager() { *alive_ = false; }
 void MenuScreenManager::renderMenu(const std::string& requestedId) {
   // A copy: the id may live in the house ad's path, which this appends to.
   const std::string menuId = requestedId;
-  if (renderDepth >= MAX_RENDER_DEPTH) {
+  if (renderDepth == 0) nestedRenders = 0;
+  if (renderDepth >= MAX_RENDER_DEPTH || nestedRenders >= MAX_NESTED_RENDERS) {
     rt::logWarning("MenuScreenManager", "the menus of \"" + ownerName_ + "\" keep opening each other (menu \"" +
                                             menuId + "\"); stopped there");
     return;
   }
   DepthGuard depth;
+  ++nestedRenders;
   const auto keepAlive = self();
   if (HouseXMLAd::active) HouseXMLAd::userPath.push_back(menuId);
   pugi::xml_node menu;

@@ -16,8 +16,10 @@ class MenuScreen;
 
 class MenuScreenManager : public rt::Container {
 public:
-  // Enter actions that keep rendering menus inside each other are cut off at this depth.
+  // Enter actions that keep rendering menus inside each other are cut off at this depth, and after
+  // this many menus in all (menus with several such actions would otherwise multiply at every level).
   static constexpr int MAX_RENDER_DEPTH = 16;
+  static constexpr int MAX_NESTED_RENDERS = 64;
 
   MenuScreenManager(std::shared_ptr<const pugi::xml_document> document, std::string ownerName);
   ~MenuScreenManager() override;

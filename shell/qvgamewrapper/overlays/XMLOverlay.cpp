@@ -59,9 +59,10 @@ void XMLOverlay::load() {
       });
 }
 
-void XMLOverlay::onLoaded() {
+void XMLOverlay::onLoaded() { readDocument(AssetLibrary::getText(overlayName + ".xml")); }
+
+void XMLOverlay::readDocument(const std::optional<std::string>& text) {
   const std::string documentName = overlayName + ".xml";
-  auto text = AssetLibrary::getText(documentName);
   auto document = std::make_shared<pugi::xml_document>();
   if (!text || !document->load_string(text->c_str())) {
     rt::logWarning(LOG_TAG, "the promotion \"" + overlayName + "\" has no readable " + documentName +
@@ -113,12 +114,15 @@ void XMLOverlay::checkOverlay(const std::string& location) {
     checkPending_ = true;
     return;
   }
-  const auto places = splitAt(config_.attribute("visibleOn").value(), ',');
-  const bool listed = config_.attribute("visibleOn") && std::find(places.begin(), places.end(), location) != places.end();
-  if (listed)
+  if (listsLocation(location))
     show();
   else if (std::string(config_.attribute("autoHide").value()) != "false")
     close();
+}
+
+bool XMLOverlay::listsLocation(const std::string& location) const {
+  const auto places = splitAt(config_.attribute("visibleOn").value(), ',');
+  return config_.attribute("visibleOn") && std::find(places.begin(), places.end(), location) != places.end();
 }
 
 std::string XMLOverlay::startingMenu() const {

@@ -3,6 +3,7 @@
 // shows its menus over the game at the locations the config lists (hiding it at the others unless it
 // says not to). Made by OverlayManager at registration and kept for the run; loop thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <pugixml.hpp>
@@ -33,6 +34,8 @@ public:
 
   bool assetsLoaded() const { return assetsLoaded_; }
   bool showing() const;
+  // Whether the config's visibleOn names the location.
+  bool listsLocation(const std::string& location) const;
   // The menu the next showing starts with, as the config and the device store say now.
   std::string startingMenu() const;
   const std::shared_ptr<rt::Container>& container() const { return container_; }
@@ -40,6 +43,9 @@ public:
   pugi::xml_node config() const { return config_; }
 
   explicit XMLOverlay(std::string name);
+  // What the loaded bundle gives: reads the document text (none when the bundle lacks it), its config
+  // and its menus, and lays out the backdrop and the menus; then runs a check that came too early.
+  void readDocument(const std::optional<std::string>& text);
 
 private:
   void load();
