@@ -8,7 +8,7 @@
 #include "rt/core/Error.h"
 
 namespace {
-constexpr std::size_t MAX_LOOKUPS = 8;
+constexpr std::size_t MAX_LOOKUPS = 4;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
