@@ -14,10 +14,10 @@ constexpr std::size_t MAX_LOOKUPS = 4;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   shell::ALSettings::reset();
-  shell::ALSettings::stripXMLNamespaces(text);
   shell::ALSettings::parseNumber(text);
   shell::ALSettings::parseColour(text);
   shell::ALSettings::redactSecrets(text);
+  // loadXML strips the namespaces of the text itself before it reads it.
   try {
     shell::ALSettings::loadXML(text);
   } catch (const rt::Error&) {
