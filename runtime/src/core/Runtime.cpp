@@ -22,7 +22,6 @@
 #include "rt/store/LocalStore.h"
 #include "rt/text/Fonts.h"
 
-#include "../net/curl/CurlLibrary.h"
 #include "../sound/sdl/MixerLibrary.h"
 
 namespace rt {
@@ -50,10 +49,6 @@ Runtime& Runtime::current() {
 }
 
 Runtime* Runtime::currentOrNull() { return currentRuntime; }
-
-void Runtime::preload(const RuntimeOptions& options) {
-  if (!options.httpTransport) preloadCurl();
-}
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink_(options_.logSink) {
   if (currentRuntime) throw Error("a runtime already exists");
