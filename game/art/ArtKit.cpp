@@ -44,15 +44,15 @@ ShapePtr newShape() {
 
 ShapePtr drawnShape(const std::string& key, const std::function<void(rt::Graphics&)>& draw) {
   // Plain drawing commands, no display objects: they outlive any one runtime safely.
-  static std::unordered_map<std::string, rt::Graphics> drawings;
+  static std::unordered_map<std::string, std::shared_ptr<const rt::Graphics>> drawings;
   auto it = drawings.find(key);
   if (it == drawings.end()) {
     rt::Graphics recorded;
     draw(recorded);
-    it = drawings.emplace(key, std::move(recorded)).first;
+    it = drawings.emplace(key, rt::Graphics::share(std::move(recorded))).first;
   }
   auto shape = newShape();
-  shape->graphics() = it->second;
+  shape->shareGraphics(it->second);
   return shape;
 }
 

@@ -44,7 +44,7 @@ inline std::uint32_t darken(std::uint32_t c, double t) { return mix(c, 0x000000,
 ShapePtr newShape();
 // A new shape showing the drawing that draw records. A family's drawing depends on nothing but what
 // it is drawn for, which its key names (keys are unique across the families), so each drawing is
-// recorded once for the life of the module and copied into every later shape: the twenty tiles of a
+// recorded once for the life of the module and shared by every later shape: the twenty tiles of a
 // level cost one recording, not twenty, and a rebuilt level none.
 ShapePtr drawnShape(const std::string& key, const std::function<void(rt::Graphics&)>& draw);
 // The key of a drawing made from a family's name and the numbers it is drawn for, exactly.
