@@ -94,8 +94,11 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   event.stopped_ = event.stoppedImmediate_ = false;
   // Most events find nobody listening anywhere on their path (every object put on the stage gets
   // "addedToStage"): then there is no path to fix and nothing to call.
-  bool heard = listeners_.count(event.type()) != 0;
-  for (EventDispatcher* p = eventParent(); p && !heard; p = p->eventParent()) heard = p->listeners_.count(event.type()) != 0;
+  auto listens = [&event](const EventDispatcher* d) {
+    return !d->listeners_.empty() && d->listeners_.count(event.type()) != 0;
+  };
+  bool heard = listens(this);
+  for (EventDispatcher* p = eventParent(); p && !heard; p = p->eventParent()) heard = listens(p);
   if (!heard) {
     event.target_ = this;
     event.phase_ = EventPhase::None;
