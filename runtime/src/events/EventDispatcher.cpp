@@ -151,6 +151,12 @@ bool EventDispatcher::dispatchAtTarget(Event& event) {
 }
 
 bool EventDispatcher::dispatchEvent(const std::string& type, bool bubbles) {
+  // Unheard, a new event would only be made and dropped (its type copied, off the heap when long):
+  // nothing can prevent it, so it is not made at all.
+  auto listens = [&type](const EventDispatcher* d) { return !d->listeners_.empty() && d->listeners_.count(type) != 0; };
+  bool heard = listens(this);
+  for (EventDispatcher* p = eventParent(); p && !heard; p = p->eventParent()) heard = listens(p);
+  if (!heard) return true;
   Event event(type, bubbles);
   return dispatchEvent(event);
 }
