@@ -274,6 +274,37 @@ TEST(Render, ShapesAlphaAndTranslucentGroupsHaveTheExpectedColours) {
   EXPECT_EQ(f.rgb(170, 170), 0xFFFFFFu);
 }
 
+TEST(Render, ShapesSharingADrawingShowItAndOneDrawnOnLaterChangesAlone) {
+  Harness h(200, 100);
+  rt::Graphics red;
+  red.beginFill(0xFF0000);
+  red.drawRect(0, 0, 40, 40);
+  red.endFill();
+  const auto drawing = rt::Graphics::share(red);
+  auto left = rt::make<Shape>();
+  auto right = rt::make<Shape>();
+  right->setPosition(100, 0);
+  h.stage().addChild(left);
+  h.stage().addChild(right);
+  // The left shape has been drawn with its own (empty) drawing before it takes the shared one.
+  h.runtime().renderNow();
+  left->shareGraphics(drawing);
+  right->shareGraphics(drawing);
+  {
+    Drawn d(h);
+    EXPECT_EQ(d.frame.rgb(20, 20), 0xFF0000u);
+    EXPECT_EQ(d.frame.rgb(120, 20), 0xFF0000u);
+  }
+  right->graphics().beginFill(0x0000FF);
+  right->graphics().drawRect(0, 0, 20, 20);
+  right->graphics().endFill();
+  Drawn d(h);
+  EXPECT_EQ(d.frame.rgb(10, 10), 0xFF0000u);
+  EXPECT_EQ(d.frame.rgb(110, 10), 0x0000FFu);
+  EXPECT_EQ(d.frame.rgb(130, 30), 0xFF0000u);
+  EXPECT_EQ(drawing->bounds().width, 40);
+}
+
 TEST(Render, ADropShadowDarkensPixelsBesideTheObjectOnTheSideItFalls) {
   Harness h(200, 200);
   auto box = rect(50, 50, 60, 60, 0x3366FF);

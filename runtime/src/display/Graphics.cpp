@@ -21,6 +21,10 @@ Matrix Gradient::createBox(double width, double height, double rotation, double 
           tx + width / 2, ty + height / 2};
 }
 
+std::shared_ptr<const Graphics> Graphics::share(Graphics drawing) {
+  return std::make_shared<const Graphics>(std::move(drawing));
+}
+
 void Graphics::push(Command command) {
   // Most drawings have a few dozen commands: one allocation instead of a doubling series.
   if (commands_.empty() && commands_.capacity() == 0) commands_.reserve(INITIAL_COMMANDS);
