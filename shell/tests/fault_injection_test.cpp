@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -796,7 +797,8 @@ void houseAdBundleRow(const AskedList& asked, Fault fault) {
                      [reply = faulty(fault, {.body = bytes})](const BackendStub::Request&) { return reply; });
   const std::string overlay = AssetLibrary::bundleFileName("notifyDynamic");
   std::filesystem::copy_file(std::filesystem::path(LUMVAR_PACKAGED_DATA) / overlay, f.shell.appDirectory / overlay);
-  shell::ALSettings::loadXML(ShellFixture::descriptor({{"ctx", "googleplay"}, {"abb", f.backend.baseUrl()}}));
+  shell::ALSettings::loadXML(ShellFixture::descriptor(
+      {{"ctx", "googleplay"}, {"abb", f.backend.baseUrl()}, {"sdb", f.backend.baseUrl()}}));
   auto ad = HouseXMLAd::create();
   bool overlayLoaded = false;
   AssetLibrary::loadAssetSWF(overlay, [&] { overlayLoaded = true; });
@@ -940,24 +942,34 @@ const Fault FAULTS[] = {Fault::Hang,    Fault::Drip, Fault::Cut,       Fault::Se
 
 }  // namespace
 
-TEST(FaultInjection, everyRequestMeetsEveryFaultWithItsFallbackWithinItsTimeOutAndTheAppRunsOn) {
-  for (const Request& request : REQUESTS) {
-    for (Fault fault : FAULTS) {
-      SCOPED_TRACE(std::string(request.name) + " meets " + faultName(fault));
-      auto asked = std::make_shared<std::vector<ScaledTimeouts::Asked>>();
-      const auto started = std::chrono::steady_clock::now();
-      request.run(asked, fault);
-      const auto tookMs =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-      EXPECT_LE(tookMs, request.limitMs * TIME_SCALE * 2 + SLACK_MS);
-      bool seen = false;
-      for (const auto& one : *asked) {
-        if (one.url.find(request.path) == std::string::npos) continue;
-        seen = true;
-        EXPECT_LE(one.timeoutMs, request.limitMs) << one.url;
-        EXPECT_LE(one.connectTimeoutMs, request.limitMs) << one.url;
-      }
-      EXPECT_TRUE(seen) << "the request was never made";
+// One test per request, so that the requests' rows run side by side; each meets every fault.
+class FaultInjection : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(FaultInjection, theRequestMeetsEveryFaultWithItsFallbackWithinItsTimeOutAndTheAppRunsOn) {
+  const Request& request = REQUESTS[GetParam()];
+  for (Fault fault : FAULTS) {
+    SCOPED_TRACE(std::string(request.name) + " meets " + faultName(fault));
+    auto asked = std::make_shared<std::vector<ScaledTimeouts::Asked>>();
+    const auto started = std::chrono::steady_clock::now();
+    request.run(asked, fault);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LE(tookMs, request.limitMs * TIME_SCALE * 2 + SLACK_MS);
+    bool seen = false;
+    for (const auto& one : *asked) {
+      if (one.url.find(request.path) == std::string::npos) continue;
+      seen = true;
+      EXPECT_LE(one.timeoutMs, request.limitMs) << one.url;
+      EXPECT_LE(one.connectTimeoutMs, request.limitMs) << one.url;
     }
+    EXPECT_TRUE(seen) << "the request was never made";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRequest, FaultInjection, ::testing::Range<std::size_t>(0, REQUESTS.size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name;
+                           for (char c : std::string(REQUESTS[info.param].name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
