@@ -227,6 +227,13 @@ void resetPromotions() {
   HouseXMLAd::active = false;
 }
 
+// Runs its work when the row ends, also when an assertion ends it early: the statics a row sets
+// must not outlive the locals they point to.
+struct AtRowEnd {
+  std::function<void()> work;
+  ~AtRowEnd() { work(); }
+};
+
 // The shell's own fixture on a transport that records and scales its time-outs, with the back end
 // declared first (the runtime, the client, goes before the server).
 struct ShellRow : AskedTimeouts {
@@ -439,6 +446,10 @@ void claimScoreRow(const AskedList& asked, Fault fault) {
   FakeNative::registerIn(harness.runtime().native(), native);
   std::shared_ptr<rt::HeadlessWebView> view;
   shell::Gogamingo::setWebViewMaker([&] { return view = headlessView(harness); });
+  const AtRowEnd forget{[] {
+    shell::Gogamingo::setWebViewMaker(nullptr);
+    shell::Gogamingo::reset();
+  }};
   shell::GogamingoService service;
   service.stage = &harness.stage();
   service.displayScoreboard("level3");
@@ -450,9 +461,6 @@ void claimScoreRow(const AskedList& asked, Fault fault) {
   EXPECT_EQ(view->stage(), nullptr);
   EXPECT_FALSE(shell::Gogamingo::getInstance().claimScoreView());
   keepsRunning(harness);
-  shell::Gogamingo::setWebViewMaker(nullptr);
-  shell::Gogamingo::reset();
-  view.reset();
 }
 
 // The banner's advert feed and its pictures: the packaged feed of the app, with one advert whose
@@ -651,6 +659,10 @@ void overlayBundleRow(const AskedList& asked, Fault fault) {
   const std::string bundle = AssetLibrary::bundleFileName("notifyDynamic");
   DailyRow f(asked, fault == Fault::Refused ? "/daily_level/tzm/" + bundle : "");
   resetPromotions();
+  const AtRowEnd forget{[] {
+    resetPromotions();
+    AppFiles::reset();
+  }};
   const std::filesystem::path packaged = std::filesystem::path(LUMVAR_PACKAGED_DATA) / bundle;
   const std::filesystem::path appDirectory = f.online.harness.runtime().dataDirectory() / "app";
   std::filesystem::create_directories(appDirectory);
@@ -670,8 +682,6 @@ void overlayBundleRow(const AskedList& asked, Fault fault) {
   ASSERT_EQ(OverlayManager::getInstance().overlayList().size(), 1u);
   EXPECT_TRUE(OverlayManager::getInstance().overlayList()[0]->showing());
   keepsRunning(f.online.harness);
-  resetPromotions();
-  AppFiles::reset();
   f.online.backend.release();
 }
 
@@ -681,6 +691,10 @@ void houseAdBundleRow(const AskedList& asked, Fault fault) {
   ShellRow f(asked, fault == Fault::Refused ? HouseXMLAd::BUNDLE_PATH : "");
   resetPromotions();
   IntersitialAdManager::reset();
+  const AtRowEnd forget{[] {
+    IntersitialAdManager::reset();
+    resetPromotions();
+  }};
   const std::string bundle = AssetLibrary::bundleFileName(HouseXMLAd::BUNDLE_NAME);
   const std::string bytes = DailyRow::read(std::filesystem::path(LUMVAR_PACKAGED_DATA) / bundle);
   f.backend.endpoint(std::string(HouseXMLAd::BUNDLE_PATH) + bundle,
@@ -705,9 +719,6 @@ void houseAdBundleRow(const AskedList& asked, Fault fault) {
   ad->showAd("gameWin");
   EXPECT_FALSE(ad->showing());
   keepsRunning(f.shell.harness);
-  ad.reset();
-  IntersitialAdManager::reset();
-  resetPromotions();
 }
 
 
