@@ -473,4 +473,115 @@ TEST(RenderCaching, anObjectMovingOrPulsingIsBlittedNotRasterisedEveryFrameAndIs
   EXPECT_LT(rested.countDifferences(Frame(vectors.render(stage)), 96, "render-caching-rest"), 40);
 }
 
+TEST(Render, AGraphicsKnowsTheRectangleItCoversOpaquely) {
+  rt::Gradient opaque = horizontalGradient(100, 50, 0x000000, 0xFFFFFF);
+  rt::Gradient seeThrough = opaque;
+  seeThrough.stops[1].alpha = 0.99;
+  struct Case {
+    const char* what;
+    std::function<void(rt::Graphics&)> draw;
+    rt::Rect expected;
+  } cases[] = {
+      {"a solid rectangle", [](rt::Graphics& g) { g.beginFill(0xFF0000); g.drawRect(10, 20, 30, 40); }, {10, 20, 30, 40}},
+      {"drawn with a negative size", [](rt::Graphics& g) { g.beginFill(0xFF0000); g.drawRect(40, 60, -30, -40); },
+       {10, 20, 30, 40}},
+      {"a gradient of opaque stops", [&](rt::Graphics& g) { g.beginGradientFill(opaque); g.drawRect(0, 0, 100, 50); },
+       {0, 0, 100, 50}},
+      {"a stroke over it changes nothing",
+       [](rt::Graphics& g) { g.lineStyle(3, 0x00FF00, 0.5); g.beginFill(0xFF0000); g.drawRect(0, 0, 8, 8); g.endFill(); },
+       {0, 0, 8, 8}},
+      {"the largest of two", [](rt::Graphics& g) {
+         g.beginFill(0xFF0000); g.drawRect(0, 0, 5, 5); g.beginFill(0x00FF00); g.drawRect(0, 0, 50, 5);
+       }, {0, 0, 50, 5}},
+      {"a translucent colour", [](rt::Graphics& g) { g.beginFill(0xFF0000, 0.5); g.drawRect(0, 0, 30, 40); }, {}},
+      {"a translucent gradient stop",
+       [&](rt::Graphics& g) { g.beginGradientFill(seeThrough); g.drawRect(0, 0, 100, 50); }, {}},
+      // Under the even-odd rule a second piece of the same path may cut a hole in it.
+      {"two rectangles in one path",
+       [](rt::Graphics& g) { g.beginFill(0xFF0000); g.drawRect(0, 0, 30, 30); g.drawRect(10, 10, 5, 5); }, {}},
+      {"a rectangle and a line in one path",
+       [](rt::Graphics& g) { g.beginFill(0xFF0000); g.drawRect(0, 0, 30, 30); g.moveTo(5, 5); g.lineTo(20, 5); g.lineTo(5, 20); }, {}},
+      {"no fill", [](rt::Graphics& g) { g.lineStyle(2, 0); g.drawRect(0, 0, 30, 30); }, {}},
+      {"a circle", [](rt::Graphics& g) { g.beginFill(0xFF0000); g.drawCircle(10, 10, 10); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::Graphics g;
+    c.draw(g);
+    const rt::Rect got = g.opaqueRect();
+    EXPECT_DOUBLE_EQ(got.x, c.expected.x);
+    EXPECT_DOUBLE_EQ(got.y, c.expected.y);
+    EXPECT_DOUBLE_EQ(got.width, c.expected.width);
+    EXPECT_DOUBLE_EQ(got.height, c.expected.height);
+  }
+  // Asked again after a change, it answers for the new drawing.
+  rt::Graphics g;
+  g.beginFill(0xFF0000);
+  g.drawRect(0, 0, 10, 10);
+  EXPECT_DOUBLE_EQ(g.opaqueRect().width, 10);
+  g.drawCircle(5, 5, 3);
+  EXPECT_DOUBLE_EQ(g.opaqueRect().width, 0);
+}
+
+TEST(Render, WhatAnOpaqueRectangleWhollyCoversIsNotPaintedAndTheFrameIsTheSame) {
+  Harness h(320, 240);
+  auto& stage = h.stage();
+  auto& renderer = h.runtime().renderer();
+  // A screen below (larger than the frame), one object that shows past the cover, and the cover
+  // with a dot on it.
+  auto screen = rt::make<Sprite>();
+  auto backdrop = rt::make<Shape>();
+  backdrop->graphics().beginGradientFill(horizontalGradient(400, 300, 0x800000, 0x008000));
+  backdrop->graphics().drawRect(-40, -30, 400, 300);
+  for (int i = 0; i < 12; ++i) {
+    backdrop->graphics().beginFill(0x0000FF, 0.5);
+    backdrop->graphics().drawCircle(20 + 25 * i, 120, 18);
+  }
+  screen->addChild(backdrop);
+  auto peeking = rect(250, 200, 100, 60, 0xFFFF00);  // past the frame's corner
+  stage.addChild(screen);
+  stage.addChild(peeking);
+  auto cover = rt::make<Shape>();
+  cover->graphics().beginGradientFill(horizontalGradient(300, 220, 0x202020, 0xE0E0E0));
+  cover->graphics().drawRect(0, 0, 300, 220);
+  cover->setPosition(0.5, 0);  // not on whole pixels: its left column is only partly covered
+  stage.addChild(cover);
+  stage.addChild(rect(100, 100, 10, 10, 0xFF0000));
+
+  // The part of the frame the cover leaves shows the screen; the cover stops short of the edge.
+  cover->setScaleX(320.0 / 300);
+  cover->setScaleY(240.0 / 220);
+  Frame partly(renderer.render(stage));
+  // The backdrop shows in the frame's first column; the block lies under the cover already.
+  EXPECT_EQ(renderer.stats().rasterised, 3u);
+  EXPECT_NE(partly.rgb(0, 120), 0x202020u);
+
+  // Covering the whole frame, over a screen and a block that change: only the cover is drawn anew,
+  // and the frame is the one without what it covers.
+  cover->setPosition(0, 0);
+  backdrop->graphics().beginFill(0xFFFFFF);
+  backdrop->graphics().drawCircle(160, 60, 30);
+  peeking->setAlpha(0.5);
+  Frame covered(renderer.render(stage));
+  EXPECT_EQ(renderer.stats().rasterised, 1u);
+  StageRenderer vectors;
+  vectors.setCaching(false);
+  stage.removeChild(screen);
+  stage.removeChild(peeking);
+  EXPECT_EQ(covered.countDifferences(Frame(vectors.render(stage)), 0, "render-covered"), 0);
+  stage.addChildAt(peeking, 0);
+  stage.addChildAt(screen, 0);
+
+  // A cover with a see-through stop hides nothing.
+  rt::Gradient seeThrough = horizontalGradient(300, 220, 0x202020, 0xE0E0E0);
+  seeThrough.stops[0].alpha = 0.9;
+  cover->graphics().clear();
+  cover->graphics().beginGradientFill(seeThrough);
+  cover->graphics().drawRect(0, 0, 300, 220);
+  Frame through(renderer.render(stage));
+  EXPECT_GE(renderer.stats().rasterised, 1u);
+  EXPECT_EQ(through.countDifferences(Frame(vectors.render(stage)), 2, "render-see-through-cover"), 0);
+  EXPECT_GT(std::abs(through.channel(200, 120, 16) - covered.channel(200, 120, 16)), 3);
+}
+
 }  // namespace

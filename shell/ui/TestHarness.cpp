@@ -86,6 +86,7 @@ void TestHarness::createConsole(const std::vector<std::shared_ptr<ICommand>>& co
     renderHandler_ = rt::Runtime::current().loop().addFrameHandler(rt::FramePhase::Render, [this] {
       if (!dirty_ || !window_) return;
       dirty_ = false;
+      settleLines();
       window_->present(*content_);
     });
   }
@@ -98,29 +99,41 @@ void TestHarness::log(const std::string& text, int level) {
 }
 
 void TestHarness::addLine(const std::string& text, bool error) {
+  // Laid out when the window next shows the console: a start-up logs dozens of lines before the
+  // first frame, and without a window nobody sees them.
+  lines_.push_back({text, error, nullptr});
+  while (lines_.size() > MAX_LINES) {
+    if (lines_.front().field) lines_.front().field->removeFromParent();
+    lines_.pop_front();
+  }
+  linesChanged_ = true;
+  dirty_ = true;
+}
+
+std::shared_ptr<rt::TextField> TestHarness::lineField(const Line& line) {
   auto field = rt::make<rt::TextField>();
-  field->setFormat(error ? errorFormat() : consoleFormat());
+  field->setFormat(line.error ? errorFormat() : consoleFormat());
   field->setMultiline(true);
   field->setWordWrap(true);
   field->setSelectable(false);
   field->setMouseEnabled(false);
   field->setFieldSize(CONSOLE_SIZE - 2 * LINE_INSET, 20);
-  field->setText(text);
+  field->setText(line.text);
   field->setFieldSize(CONSOLE_SIZE - 2 * LINE_INSET, field->textHeight() + 2);
-  lines_.push_back({text, error, field});
-  while (lines_.size() > MAX_LINES) {
-    if (lines_.front().field) lines_.front().field->removeFromParent();
-    lines_.pop_front();
-  }
-  relayoutLines();
+  return field;
 }
 
-void TestHarness::relayoutLines() {
-  // The newest lines that fit, bottom-up; the rest have scrolled out of view.
+void TestHarness::settleLines() {
+  if (!linesChanged_) return;
+  linesChanged_ = false;
+  // The newest lines that fit, bottom-up; the rest have scrolled out of view, and the older of them
+  // are never laid out.
   double room = CONSOLE_SIZE - 2 * LINE_INSET;
   std::size_t first = lines_.size();
   while (first > 0) {
-    const double height = lines_[first - 1].field->fieldHeight();
+    Line& line = lines_[first - 1];
+    if (!line.field) line.field = lineField(line);
+    const double height = line.field->fieldHeight();
     if (height > room && first != lines_.size()) break;
     room -= height;
     --first;
@@ -129,14 +142,13 @@ void TestHarness::relayoutLines() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const auto& field = lines_[i].field;
     if (i < first) {
-      field->removeFromParent();
+      if (field) field->removeFromParent();
       continue;
     }
     field->setPosition(LINE_INSET, y);
     y += field->fieldHeight();
     if (field->parent() != console_.get()) console_->addChild(field);
   }
-  dirty_ = true;
 }
 
 std::string TestHarness::consoleText() const {
@@ -148,10 +160,11 @@ std::string TestHarness::consoleText() const {
   return text;
 }
 
-std::vector<std::shared_ptr<rt::TextField>> TestHarness::visibleLines() const {
+std::vector<std::shared_ptr<rt::TextField>> TestHarness::visibleLines() {
+  settleLines();
   std::vector<std::shared_ptr<rt::TextField>> out;
   for (const Line& line : lines_)
-    if (line.field->parent()) out.push_back(line.field);
+    if (line.field && line.field->parent()) out.push_back(line.field);
   return out;
 }
 

@@ -42,8 +42,8 @@ public:
   // What the window shows (also when there is no window), for the console's users and tests.
   const std::shared_ptr<rt::Container>& content() const { return content_; }
   std::string consoleText() const;
-  // The field of each visible log entry, oldest first.
-  std::vector<std::shared_ptr<rt::TextField>> visibleLines() const;
+  // The field of each visible log entry, oldest first (laid out now if the window has not yet).
+  std::vector<std::shared_ptr<rt::TextField>> visibleLines();
   const std::vector<std::shared_ptr<SimpleButton>>& buttons() const;
   bool windowShown() const { return window_ != nullptr; }
   // A click at a point of the window, as the window reports it.
@@ -61,7 +61,9 @@ private:
   };
 
   void addLine(const std::string& text, bool error);
-  void relayoutLines();
+  static std::shared_ptr<rt::TextField> lineField(const Line& line);
+  // Lays out the lines added since the last time, as the window shows them.
+  void settleLines();
 
   std::shared_ptr<rt::Container> content_;
   std::shared_ptr<rt::Container> console_;
@@ -72,6 +74,7 @@ private:
   std::unique_ptr<ConsoleWindow> window_;
   rt::FrameHandlerId renderHandler_;
   bool dirty_ = true;
+  bool linesChanged_ = false;
 };
 
 }  // namespace shell

@@ -13,6 +13,11 @@ public:
   LazyLibrary(const LazyLibrary&) = delete;
   LazyLibrary& operator=(const LazyLibrary&) = delete;
 
+  // Starts opening a library on the runtime's preloading thread, so that its loading (mapping it and
+  // what it brings along, binding their symbols) goes on beside the start-up instead of in it. An
+  // open() meanwhile waits for that load to end and then finds the library loaded. Any thread.
+  static void openSoon(const char* soname);
+
   // Opens the library once; false (with the reason in error()) when it cannot be opened.
   bool open();
   // A symbol of the opened library, or null (with the reason in error()).

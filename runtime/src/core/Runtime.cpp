@@ -10,6 +10,7 @@
 #include "rt/anim/Tweens.h"
 #include "rt/bundle/BundleLoader.h"
 #include "rt/core/Error.h"
+#include "rt/core/Trace.h"
 #include "rt/display/Container.h"
 #include "rt/display/Stage.h"
 #include "rt/render/StageRenderer.h"
@@ -21,19 +22,13 @@
 #include "rt/store/LocalStore.h"
 #include "rt/text/Fonts.h"
 
+#include "../net/curl/CurlLibrary.h"
+#include "../sound/sdl/MixerLibrary.h"
+
 namespace rt {
 
 namespace {
 Runtime* currentRuntime = nullptr;
-
-// With LUMVAR_TRACE_FRAMES set, start-up steps and the end of every drawn and presented frame go to
-// standard error on the monotonic clock, which the start-up benchmark shares with the program.
-void trace(bool on, const std::string& what) {
-  if (!on) return;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(stderr, "lumvar-trace %.3f %s\n", now.tv_sec * 1e3 + now.tv_nsec / 1e6, what.c_str());
-}
 
 std::filesystem::path defaultDataDirectory(const std::string& applicationId) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -56,10 +51,17 @@ Runtime& Runtime::current() {
 
 Runtime* Runtime::currentOrNull() { return currentRuntime; }
 
+void Runtime::preload(const RuntimeOptions& options) {
+  // The HTTP library first: the shell's first requests go out before the first frame, while the
+  // sound device opens only when the game loads its sounds.
+  if (!options.httpTransport) preloadCurl();
+  if (options.audio) preloadMixer();
+}
+
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink_(options_.logSink) {
   if (currentRuntime) throw Error("a runtime already exists");
-  traceFrames_ = std::getenv("LUMVAR_TRACE_FRAMES") != nullptr;
-  trace(traceFrames_, "runtime");
+  traceFrames_ = tracing();
+  traceMark("runtime");
   currentRuntime = this;
   systemDomain_ = Domain::create("system");
   dataDirectory_ = options_.dataDirectory.empty() ? defaultDataDirectory(options_.applicationId)
@@ -71,12 +73,12 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   loop_ = std::make_unique<Loop>(options_.clock);
   stores_ = std::make_unique<LocalStores>(dataDirectory_);
   http_ = std::make_unique<Http>(*loop_, options_.httpTransport ? options_.httpTransport() : nullptr);
-  sound_ = options_.audio ? createSdlSound() : createNullSound();
-  loop_->addSource(sound_.get());
   native_ = std::make_unique<native::Registry>();
   loop_->addSource(native_.get());
   linkOpener_ = std::make_unique<XdgOpenLinkOpener>("xdg-open", loop_.get());
-  addPurgeHook([this](Domain& domain) { sound_->stopChannelsOf(domain); });
+  addPurgeHook([this](Domain& domain) {
+    if (sound_) sound_->stopChannelsOf(domain);
+  });
   fonts_ = std::make_unique<Fonts>();
   bundles_ = std::make_unique<BundleLoader>(*loop_, *fonts_);
   int w = options_.viewportWidth, h = options_.viewportHeight;
@@ -92,7 +94,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   if (options_.window) {
     window_ = std::make_unique<sdl::Window>(*stage_, options_.windowTitle, w, h);
     loop_->addSource(window_.get());
-    trace(traceFrames_, "window");
+    traceMark("window");
   }
 
   loop_->addFrameHandler(FramePhase::Input, [this] { stage_->processInput(); });
@@ -100,10 +102,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   loop_->addFrameHandler(FramePhase::Render, [this] {
     if (!options_.renderFrames && !window_) return;
     void* surface = renderer_->render(*stage_);
-    trace(traceFrames_, "drawn " + std::to_string(loop_->frameCount()));
+    if (traceFrames_) traceMark("drawn " + std::to_string(loop_->frameCount()));
     if (!window_) return;
     window_->present(surface, renderer_->damage());
-    trace(traceFrames_, "presented " + std::to_string(loop_->frameCount()));
+    if (traceFrames_) traceMark("presented " + std::to_string(loop_->frameCount()));
   });
 }
 
@@ -119,7 +121,7 @@ Runtime::~Runtime() {
   stage_.reset();
   bundles_.reset();
   fonts_.reset();
-  loop_->removeSource(sound_.get());
+  if (sound_) loop_->removeSource(sound_.get());
   loop_->removeSource(native_.get());
   sound_.reset();
   native_.reset();
@@ -182,9 +184,19 @@ void Runtime::purgeDomain(Domain& domain) {
   for (auto& hook : purgeHooks_) hook(domain);
 }
 
+Sound& Runtime::sound() {
+  if (!sound_) {
+    sound_ = options_.audio ? createSdlSound() : createNullSound();
+    loop_->addSource(sound_.get());
+  }
+  return *sound_;
+}
+
 void Runtime::setSound(std::unique_ptr<Sound> sound) {
-  loop_->removeSource(sound_.get());
-  sound_->stopAll();
+  if (sound_) {
+    loop_->removeSource(sound_.get());
+    sound_->stopAll();
+  }
   sound_ = std::move(sound);
   loop_->addSource(sound_.get());
 }

@@ -127,6 +127,49 @@ bool tooLarge(std::uint64_t width, std::uint64_t height) {
   return width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE || width * height > MAX_IMAGE_PIXELS;
 }
 
+// A PNG through cairo's own reader, which the renderer's library brings along anyway: it gives the
+// premultiplied ARGB that the renderer draws, without the image library and a conversion.
+std::shared_ptr<BitmapData> decodePng(const std::vector<std::uint8_t>& bytes, const std::string& what) {
+  struct Reader {
+    const std::uint8_t* at;
+    std::size_t left;
+  } reader{bytes.data(), bytes.size()};
+  cairo_read_func_t read = [](void* closure, unsigned char* data, unsigned int length) {
+    auto* r = static_cast<Reader*>(closure);
+    if (length > r->left) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, r->at, length);
+    r->at += length;
+    r->left -= length;
+    return CAIRO_STATUS_SUCCESS;
+  };
+  cairo_surface_t* png = cairo_image_surface_create_from_png_stream(read, &reader);
+  if (cairo_status_t status = cairo_surface_status(png); status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(png);
+    logWarning("bitmap", "cannot decode " + what + ": " + cairo_status_to_string(status) + "; showing nothing");
+    return std::make_shared<BitmapData>(0, 0);
+  }
+  const int width = cairo_image_surface_get_width(png), height = cairo_image_surface_get_height(png);
+  if (tooLarge(width, height)) {
+    cairo_surface_destroy(png);
+    logWarning("bitmap", "cannot decode " + what + ": too large; showing nothing");
+    return std::make_shared<BitmapData>(0, 0);
+  }
+  std::shared_ptr<BitmapData> data;
+  if (cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32) {
+    data = BitmapData::fromSurface(png);
+  } else {
+    // An image without alpha comes as RGB24; bitmaps are ARGB32 throughout.
+    data = std::make_shared<BitmapData>(width, height);
+    cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(data->surface()));
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(png);
+  return data;
+}
+
 }  // namespace
 
 std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& bytes, const std::string& what) {
@@ -144,6 +187,7 @@ std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& 
     logWarning("bitmap", "cannot decode " + what + ": the PNG image is cut short; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
+  if (std::string_view(type) == "PNG") return decodePng(bytes, what);
   if (std::string error; !loadImageLibrary(error)) {
     logWarning("bitmap", "cannot decode " + what + ": no image decoder (" + error + "); showing nothing");
     return std::make_shared<BitmapData>(0, 0);
@@ -152,7 +196,7 @@ std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& 
   // The format's own reader: the typed loader would still pick by content sniffing (and reach SVG).
   SDL_Surface* loaded = nullptr;
   if (rw) {
-    loaded = std::string_view(type) == "PNG" ? sdlimage::IMG_LoadPNG_RW(rw) : sdlimage::IMG_LoadJPG_RW(rw);
+    loaded = sdlimage::IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
   }
   if (!loaded) {

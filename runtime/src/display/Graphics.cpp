@@ -317,6 +317,62 @@ void walk(cairo_t* cr, const std::vector<Graphics::Command>& commands, Finish&& 
 
 }  // namespace
 
+Rect Graphics::opaqueRect() const {
+  if (opaqueVersion_ == version_) return opaqueRect_;
+  Rect best{};
+  bool opaqueFill = false;
+  const Command* lone = nullptr;  // the path so far when it is one rectangle
+  int pathCommands = 0;
+  auto flush = [&] {
+    if (opaqueFill && pathCommands == 1 && lone) {
+      Rect r{std::min(lone->v[0], lone->v[0] + lone->v[2]), std::min(lone->v[1], lone->v[1] + lone->v[3]),
+             std::abs(lone->v[2]), std::abs(lone->v[3])};
+      if (std::isfinite(r.width * r.height) && r.width * r.height > best.width * best.height) best = r;
+    }
+    lone = nullptr;
+    pathCommands = 0;
+  };
+  for (const Command& c : commands_) {
+    switch (c.op) {
+      case Op::Fill:
+        flush();
+        opaqueFill = c.v[0] >= 1;
+        break;
+      case Op::GradientFill: {
+        flush();
+        const Gradient& g = gradients_[static_cast<std::size_t>(c.gradient)];
+        opaqueFill = !g.stops.empty() &&
+                     std::all_of(g.stops.begin(), g.stops.end(), [](const GradientStop& s) { return s.alpha >= 1; });
+        break;
+      }
+      case Op::EndFill:
+        flush();
+        opaqueFill = false;
+        break;
+      case Op::Line:
+      case Op::LineGradient:
+      case Op::NoLine:
+        flush();
+        break;
+      case Op::Clear:
+        break;
+      case Op::Rect:
+        ++pathCommands;
+        lone = &c;
+        break;
+      default:
+        // Any other piece of path: under the even-odd rule it could cut a hole in a rectangle.
+        ++pathCommands;
+        lone = nullptr;
+        break;
+    }
+  }
+  flush();
+  opaqueRect_ = best;
+  opaqueVersion_ = version_;
+  return best;
+}
+
 void Graphics::replay(void* cairoContext) const {
   auto* cr = static_cast<cairo_t*>(cairoContext);
   cairo_save(cr);

@@ -6,10 +6,11 @@ namespace rt {
 
 namespace {
 
+constexpr const char* SONAME = "libSDL2_image-2.0.so.0";
+
 struct ImageLibrary {
-  LazyLibrary library{"libSDL2_image-2.0.so.0"};
+  LazyLibrary library{SONAME};
   bool loaded = false;
-  decltype(&::IMG_LoadPNG_RW) loadPng = nullptr;
   decltype(&::IMG_LoadJPG_RW) loadJpg = nullptr;
 };
 
@@ -23,13 +24,12 @@ ImageLibrary& images() {
 bool loadImageLibrary(std::string& error) {
   ImageLibrary& i = images();
   if (i.loaded) return true;
-  i.loaded = i.library.resolve(i.loadPng, "IMG_LoadPNG_RW") && i.library.resolve(i.loadJpg, "IMG_LoadJPG_RW");
+  i.loaded = i.library.resolve(i.loadJpg, "IMG_LoadJPG_RW");
   if (!i.loaded) error = i.library.error();
   return i.loaded;
 }
 
 namespace sdlimage {
-SDL_Surface* IMG_LoadPNG_RW(SDL_RWops* source) { return images().loadPng(source); }
 SDL_Surface* IMG_LoadJPG_RW(SDL_RWops* source) { return images().loadJpg(source); }
 }  // namespace sdlimage
 

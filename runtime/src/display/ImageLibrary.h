@@ -1,8 +1,8 @@
 #pragma once
-// SDL_image's PNG and JPEG readers, opened when the first image is decoded instead of at process
-// start (the library brings its TIFF, WebP and JPEG codecs along). The functions carry SDL_image's
-// own names in namespace rt::sdlimage. Call them only after loadImageLibrary() succeeded. Loop
-// thread only.
+// SDL_image's JPEG reader, opened when the first JPEG is decoded instead of at process start (the
+// library brings its TIFF, WebP and JPEG codecs along); PNGs are read by cairo. The function carries
+// SDL_image's own name in namespace rt::sdlimage. Call it only after loadImageLibrary() succeeded.
+// Loop thread only.
 #include <SDL_image.h>
 
 #include <string>
@@ -12,7 +12,6 @@ namespace rt {
 bool loadImageLibrary(std::string& error);
 
 namespace sdlimage {
-SDL_Surface* IMG_LoadPNG_RW(SDL_RWops* source);
 SDL_Surface* IMG_LoadJPG_RW(SDL_RWops* source);
 }  // namespace sdlimage
 

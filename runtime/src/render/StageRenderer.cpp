@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
+#include "rt/display/Shape.h"
 #include "rt/display/Stage.h"
 #include "rt/render/CairoUtil.h"
 #include "rt/render/Filters.h"
@@ -145,6 +148,49 @@ void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha
 }
 
 constexpr int MAX_RASTER = 4096;
+
+struct PixelBox {
+  int x0, y0, x1, y1;
+  bool contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+};
+
+// The whole pixels an item may touch when painted.
+PixelBox touchedPixels(const Rect& d) {
+  const int x = static_cast<int>(std::floor(d.x)), y = static_cast<int>(std::floor(d.y));
+  return {x, y, x + static_cast<int>(std::ceil(d.width)) + 1, y + static_cast<int>(std::ceil(d.height)) + 1};
+}
+
+// The whole pixels that an item paints over with full opacity: those of a plain shape's opaque
+// rectangle, when nothing turns it.
+std::optional<PixelBox> opaquePixels(const StageRenderer::Item& item) {
+  if (item.group || item.alpha < 1 || typeid(*item.object) != typeid(Shape)) return std::nullopt;
+  const Matrix& m = item.matrix;
+  if (m.b != 0 || m.c != 0) return std::nullopt;
+  const Rect local = static_cast<const Shape&>(*item.object).graphics().opaqueRect();
+  if (local.width <= 0 || local.height <= 0) return std::nullopt;
+  const Rect d = m.apply(local);
+  // An edge a rounding error away from a pixel's edge still covers that pixel.
+  constexpr double SLACK = 1e-6;
+  const double x0 = std::ceil(d.x - SLACK), y0 = std::ceil(d.y - SLACK);
+  const double x1 = std::floor(d.right() + SLACK), y1 = std::floor(d.bottom() + SLACK);
+  if (!(x1 > x0 && y1 > y0) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 || std::abs(x1) > 1e9 || std::abs(y1) > 1e9)
+    return std::nullopt;
+  return PixelBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+// Marks the items that lie wholly under an opaque rectangle painted after them (a full-screen
+// backdrop over the screen it replaces), as far as the frame reaches: nothing of them would show,
+// so they are not painted.
+void markCovered(std::vector<StageRenderer::Item>& items, int width, int height) {
+  std::vector<PixelBox> covers;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    PixelBox touched = touchedPixels(it->deviceRect);
+    touched = {std::max(touched.x0, 0), std::max(touched.y0, 0), std::min(touched.x1, width), std::min(touched.y1, height)};
+    it->covered = std::any_of(covers.begin(), covers.end(), [&](const PixelBox& c) { return c.contains(touched); });
+    if (it->covered) continue;
+    if (auto opaque = opaquePixels(*it)) covers.push_back(*opaque);
+  }
+}
 // Steps of the rounded transform that a turning or scaling object is rasterised for.
 constexpr double LINEAR_GRID = 32;
 
@@ -397,6 +443,7 @@ void* StageRenderer::render(Stage& stage) {
     current_.push_back({stage.serial(), &stage, root, 1, root.apply(stage.graphicsIfAny()->bounds()).inflated(3), state, false});
   }
   for (const auto& child : stage.children()) collect(*child, root, 1, current_);
+  markCovered(current_, w, h);
   // Objects no longer drawn are forgotten now and then.
   if (stats_.frames % 64 == 0)
     std::erase_if(motion_, [this](const auto& entry) { return entry.second.seen != stats_.frames; });
@@ -474,7 +521,7 @@ void* StageRenderer::render(Stage& stage) {
       Rect d = item.deviceRect;
       cairo_rectangle_int_t ir{static_cast<int>(std::floor(d.x)), static_cast<int>(std::floor(d.y)),
                                static_cast<int>(std::ceil(d.width)) + 1, static_cast<int>(std::ceil(d.height)) + 1};
-      if (cairo_region_contains_rectangle(damage, &ir) == CAIRO_REGION_OVERLAP_OUT) continue;
+      if (item.covered || cairo_region_contains_rectangle(damage, &ir) == CAIRO_REGION_OVERLAP_OUT) continue;
       paint(cr, item);
     }
     cairo_destroy(cr);

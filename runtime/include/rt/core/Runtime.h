@@ -55,6 +55,12 @@ class Runtime {
 public:
   explicit Runtime(RuntimeOptions options = {});
   ~Runtime();
+
+  // Starts loading, beside the caller's own start-up, the libraries that a runtime with these options
+  // opens in its first moments (the sound mixer with audio, the HTTP library unless a transport is
+  // given, the image decoder), which are the longest steps of a start. Call it as soon as the options
+  // are known; a runtime built later finds them loaded, or waits for the load under way.
+  static void preload(const RuntimeOptions& options);
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -77,7 +83,9 @@ public:
   Http& http() { return *http_; }
   // Art-only bundles (zip + manifest + scene), loaded through the loop.
   BundleLoader& bundles() { return *bundles_; }
-  Sound& sound() { return *sound_; }
+  // The sound device, opened when first asked for: opening it takes long (the mixer library, the
+  // audio system's search for a device), and nothing needs it before a game loads its sounds.
+  Sound& sound();
   // Replaces the sound device (tests put a recording one in); playbacks of the old one stop.
   void setSound(std::unique_ptr<Sound> sound);
   native::Registry& native() { return *native_; }

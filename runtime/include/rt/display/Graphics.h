@@ -53,6 +53,10 @@ public:
   bool empty() const { return commands_.empty(); }
   // Bounds of everything drawn, strokes included.
   Rect bounds() const;
+  // A rectangle (local coordinates) that the drawing covers with full opacity, for the renderer to
+  // leave out what lies under it: the largest rectangle that is a path of its own filled with an
+  // opaque colour or a gradient of opaque stops. Empty when there is none.
+  Rect opaqueRect() const;
 
   // Replays the commands on a cairo context (cairo_t*); the renderer and hit testing use this.
   void replay(void* cairoContext) const;
@@ -75,6 +79,8 @@ private:
   std::vector<Command> commands_;
   std::vector<Gradient> gradients_;
   std::uint64_t version_ = 0;
+  mutable std::uint64_t opaqueVersion_ = ~std::uint64_t{0};
+  mutable Rect opaqueRect_{};
   Rect bounds_{};
   bool hasBounds_ = false;
   double lineWidth_ = 0;

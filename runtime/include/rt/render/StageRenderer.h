@@ -54,6 +54,8 @@ public:
     bool group;
     // How its placement has been changing (RenderMotion).
     int motion = 0;
+    // Wholly under an opaque rectangle painted after it this frame: not painted.
+    bool covered = false;
   };
 
 private:

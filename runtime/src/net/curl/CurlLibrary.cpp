@@ -6,8 +6,10 @@ namespace rt {
 
 namespace {
 
+constexpr const char* SONAME = "libcurl.so.4";
+
 struct Curl {
-  LazyLibrary library{"libcurl.so.4"};
+  LazyLibrary library{SONAME};
   bool loaded = false;
   decltype(&::curl_global_init) globalInit = nullptr;
   decltype(&::curl_global_cleanup) globalCleanup = nullptr;
@@ -36,6 +38,8 @@ Curl& curl() {
 }
 
 }  // namespace
+
+void preloadCurl() { LazyLibrary::openSoon(SONAME); }
 
 bool loadCurl(std::string& error) {
   Curl& c = curl();

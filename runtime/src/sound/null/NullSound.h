@@ -18,7 +18,7 @@ public:
   void ended(bool complete) { markEnded(complete); }
 };
 
-class NullSound final : public Sound {
+class NullSound : public Sound {
 public:
   // Implements Sound.
   std::string backendName() const override { return "null"; }

@@ -6,8 +6,10 @@ namespace rt {
 
 namespace {
 
+constexpr const char* SONAME = "libSDL2_mixer-2.0.so.0";
+
 struct Mixer {
-  LazyLibrary library{"libSDL2_mixer-2.0.so.0"};
+  LazyLibrary library{SONAME};
   bool loaded = false;
   decltype(&::Mix_Init) init = nullptr;
   decltype(&::Mix_Quit) quit = nullptr;
@@ -31,6 +33,8 @@ Mixer& mixer() {
 }
 
 }  // namespace
+
+void preloadMixer() { LazyLibrary::openSoon(SONAME); }
 
 bool loadMixer(std::string& error) {
   Mixer& m = mixer();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "rt/core/Log.h"
+#include "../null/NullSound.h"
 
 namespace rt {
 
@@ -297,6 +298,22 @@ private:
   SetAlsaErrorHandler set_ = nullptr;
 };
 
+// Silence after the audio subsystem started but no device opened. The subsystem is let go with the
+// device, not at once: quitting it waits for SDL's device-watching thread to wake from its sleep (up
+// to a tenth of a second), which at start-up would hold back the first frame. ALSA stays quiet while
+// that thread looks for devices.
+class SilentSdlSound final : public NullSound {
+public:
+  explicit SilentSdlSound(std::unique_ptr<QuietAlsa> quiet) : quiet_(std::move(quiet)) {}
+  ~SilentSdlSound() override {
+    sdlmixer::Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+private:
+  std::unique_ptr<QuietAlsa> quiet_;
+};
+
 }  // namespace
 
 std::unique_ptr<Sound> createSdlSound() {
@@ -304,7 +321,7 @@ std::unique_ptr<Sound> createSdlSound() {
     logWarning(TAG, "no sound mixer (" + error + "); sound is silent");
     return createNullSound();
   }
-  QuietAlsa quiet;
+  auto quiet = std::make_unique<QuietAlsa>();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logWarning(TAG, std::string("no audio device (") + SDL_GetError() + "); sound is silent");
     return createNullSound();
@@ -319,11 +336,8 @@ std::unique_ptr<Sound> createSdlSound() {
   }
   sdlmixer::Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC);  // WAV needs no decoder library; a missing one shows when a load fails
   if (sdlmixer::Mix_OpenAudio(REQUESTED_FREQUENCY, MIX_DEFAULT_FORMAT, REQUESTED_CHANNELS, CHUNK_SIZE) != 0) {
-    std::string reason = Mix_GetError();
-    sdlmixer::Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    logWarning(TAG, "no audio device (" + reason + "); sound is silent");
-    return createNullSound();
+    logWarning(TAG, std::string("no audio device (") + Mix_GetError() + "); sound is silent");
+    return std::make_unique<SilentSdlSound>(std::move(quiet));
   }
   sdlmixer::Mix_QuerySpec(&frequency, &format, &channels);
   const char* driver = SDL_GetCurrentAudioDriver();
