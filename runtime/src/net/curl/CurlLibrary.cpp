@@ -1,5 +1,7 @@
 #include "CurlLibrary.h"
 
+#include <dlfcn.h>
+
 #include "../../core/LazyLibrary.h"
 
 namespace rt {
@@ -39,7 +41,14 @@ Curl& curl() {
 
 }  // namespace
 
-void preloadCurl() { LazyLibrary::openSoon(SONAME); }
+void preloadCurl() {
+  // libcurl's global set-up (its TLS library's) is one of the slower steps of a first request, and
+  // may run on any thread; it is kept for the process, as the library is.
+  LazyLibrary::openSoon(SONAME, [](void* handle) {
+    if (auto init = reinterpret_cast<decltype(&::curl_global_init)>(dlsym(handle, "curl_global_init")))
+      init(CURL_GLOBAL_DEFAULT);
+  });
+}
 
 bool loadCurl(std::string& error) {
   Curl& c = curl();
