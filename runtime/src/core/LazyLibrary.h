@@ -14,12 +14,9 @@ public:
   LazyLibrary& operator=(const LazyLibrary&) = delete;
 
   // Starts opening a library on the runtime's preloading thread, so that its loading (mapping it and
-  // what it brings along, binding their symbols) goes on beside the start-up instead of in it; then
-  // `prepare`, when given, runs there with the library's handle (a library's own set-up that may run
-  // on any thread). An open() of that library meanwhile waits for both and then finds the library
-  // loaded. Any thread.
-  using Prepare = void (*)(void* handle);
-  static void openSoon(const char* soname, Prepare prepare = nullptr);
+  // what it brings along, binding their symbols) goes on beside the start-up instead of in it. An
+  // open() meanwhile waits for that load to end and then finds the library loaded. Any thread.
+  static void openSoon(const char* soname);
 
   // Opens the library once; false (with the reason in error()) when it cannot be opened.
   bool open();

@@ -1,7 +1,5 @@
 #include "CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include "../../core/LazyLibrary.h"
 
 namespace rt {
@@ -41,14 +39,7 @@ Curl& curl() {
 
 }  // namespace
 
-void preloadCurl() {
-  // libcurl's global set-up (its TLS library's) is one of the slower steps of a first request, and
-  // may run on any thread; it is kept for the process, as the library is.
-  LazyLibrary::openSoon(SONAME, [](void* handle) {
-    if (auto init = reinterpret_cast<decltype(&::curl_global_init)>(dlsym(handle, "curl_global_init")))
-      init(CURL_GLOBAL_DEFAULT);
-  });
-}
+void preloadCurl() { LazyLibrary::openSoon(SONAME); }
 
 bool loadCurl(std::string& error) {
   Curl& c = curl();
