@@ -2,8 +2,8 @@
 // skipped) to the end of the game's first drawn frame (headless) or first presented frame (in a
 // window), with the steps on the way. The program marks them on standard error when
 // LUMVAR_TRACE_FRAMES is set (monotonic clock, shared with this process): the runtime built, the
-// window open, the shell's line "API created successfully." (the game loaded and shown), and the
-// first frame drawn and presented after it. Runs the program repeatedly and reports medians, with
+// window open, the game loaded and shown (its mark comes with the shell's line "API created
+// successfully."), and the first frame drawn and presented after it. Runs the program repeatedly and reports medians, with
 // the started program's peak resident memory at that moment.
 // Usage: startup_bench [--window] [runs (default 21)] [game module (default the built one)]. With
 // --window and no DISPLAY, a virtual X server is started for the runs.
@@ -122,10 +122,7 @@ Run runOnce(const std::string& descriptor, const std::string& game, bool windowe
     double t = 0;
     if (traceTime(output, "runtime", 0, t)) run.runtime = t - startedMs;
     if (traceTime(output, "window", 0, t)) run.window = t - startedMs;
-    // The last trace line before the ready line tells when the game was shown, to a frame.
-    double before = 0;
-    for (std::size_t at = 0; traceTime(output, "", at, t, &at) && at < readyAt;) before = t;
-    run.ready = before > 0 ? before - startedMs : 0;
+    if (traceTime(output, "game shown", 0, t)) run.ready = t - startedMs;
   }
   run.peakKiB = peakResidentKiB(pid);
   kill(pid, SIGKILL);

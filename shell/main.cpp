@@ -128,7 +128,7 @@ struct ShellTeardown {
   }
 };
 
-rt::RuntimeOptions runtimeOptionsFor(const Options& options) {
+int run(const Options& options) {
   rt::RuntimeOptions runtimeOptions;
   runtimeOptions.viewportWidth = AUTHORED_WIDTH;
   runtimeOptions.viewportHeight = AUTHORED_HEIGHT;
@@ -137,11 +137,6 @@ rt::RuntimeOptions runtimeOptionsFor(const Options& options) {
   runtimeOptions.applicationId = "com.quorvel.lumvar";
   // Nobody watches a bounded headless run: it need not wait for the wall clock.
   if (options.headless && options.frames) runtimeOptions.clock = std::make_shared<rt::ManualClock>();
-  return runtimeOptions;
-}
-
-int run(const Options& options) {
-  rt::RuntimeOptions runtimeOptions = runtimeOptionsFor(options);
   running = true;
   struct Stopped {
     ~Stopped() { running = false; }
@@ -239,9 +234,6 @@ int main(int argc, char** argv) {
     std::fputs("lumvar: no display is available; run \"lumvar --headless\" to start without a window\n", stderr);
     return 1;
   }
-  // The libraries the run opens first load beside the runtime's own start; not beside the display
-  // check, which would wait for each of those loads.
-  rt::Runtime::preload(runtimeOptionsFor(options));
   try {
     return run(options);
   } catch (const std::exception& e) {

@@ -19,23 +19,24 @@ std::vector<rt::Point> arrowOutline(int direction, double lift) {
   return out;
 }
 
-ShapePtr plate() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawPlate(rt::Graphics& g) {
   fillIsoCircle(g, 0, 0, 0.82, 0, 0xFFFFFF, 0.28);
   outlineIsoCircle(g, 0, 0, 0.82, 0, 1.5, 0xFFFFFF, 0.55);
-  return shape;
 }
 
-ShapePtr arrow(int direction) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr plate() { return drawnShape("arrow.plate", drawPlate); }
+
+void drawArrow(rt::Graphics& g, int direction) {
   fillPolygon(g, arrowOutline(direction, 0), ARROW_DARK, 0.9);
   fillPolygon(g, arrowOutline(direction, 3.5), ARROW);
   outlinePolygon(g, arrowOutline(direction, 3.5), 2.4, 0xFFFFFF, 0.95);
   // A highlight along the shaft.
   strokeLine(g, {isoAlong(direction, -0.5, -0.06, 3.5), isoAlong(direction, 0.05, -0.06, 3.5)}, 2, 0xBDF1FF, 0.9);
-  return shape;
+}
+
+ShapePtr arrow(int direction) {
+  return drawnShape(drawingKey("arrow.head", {static_cast<double>(direction)}),
+                    [&](rt::Graphics& g) { drawArrow(g, direction); });
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "rt/display/DisplayObject.h"
 
@@ -38,6 +40,33 @@ ShapePtr newShape() {
   auto shape = rt::make<rt::Shape>();
   shape->setMouseEnabled(false);
   return shape;
+}
+
+ShapePtr drawnShape(const std::string& key, const std::function<void(rt::Graphics&)>& draw) {
+  // Plain drawing commands, no display objects: they outlive any one runtime safely.
+  static std::unordered_map<std::string, std::shared_ptr<const rt::Graphics>> drawings;
+  auto it = drawings.find(key);
+  if (it == drawings.end()) {
+    rt::Graphics recorded;
+    draw(recorded);
+    it = drawings.emplace(key, rt::Graphics::share(std::move(recorded))).first;
+  }
+  auto shape = newShape();
+  shape->shareGraphics(it->second);
+  return shape;
+}
+
+std::string drawingKey(const char* family, std::initializer_list<double> values) {
+  // The numbers' bytes, not their text: exact, and no formatting on every shape made.
+  std::string key = family;
+  key.reserve(key.size() + 1 + values.size() * sizeof(double));
+  key += '|';
+  for (double v : values) {
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    key.append(bytes, sizeof v);
+  }
+  return key;
 }
 
 void fillPolygon(rt::Graphics& g, const std::vector<rt::Point>& points, std::uint32_t color, double alpha) {

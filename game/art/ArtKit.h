@@ -2,6 +2,7 @@
 // Drawing helpers shared by the art families: the tile's isometric geometry, colour mixing, filled
 // and stroked shapes, and building a timeline clip from frame lists. Loop thread only.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ inline std::uint32_t lighten(std::uint32_t c, double t) { return mix(c, 0xFFFFFF
 inline std::uint32_t darken(std::uint32_t c, double t) { return mix(c, 0x000000, t); }
 
 ShapePtr newShape();
+// A new shape showing the drawing that draw records. A family's drawing depends on nothing but what
+// it is drawn for, which its key names (keys are unique across the families), so each drawing is
+// recorded once for the life of the module and shared by every later shape: the twenty tiles of a
+// level cost one recording, not twenty, and a rebuilt level none.
+ShapePtr drawnShape(const std::string& key, const std::function<void(rt::Graphics&)>& draw);
+// The key of a drawing made from a family's name and the numbers it is drawn for, exactly.
+std::string drawingKey(const char* family, std::initializer_list<double> values);
 void fillPolygon(rt::Graphics& g, const std::vector<rt::Point>& points, std::uint32_t color, double alpha = 1);
 void outlinePolygon(rt::Graphics& g, const std::vector<rt::Point>& points, double width, std::uint32_t color,
                     double alpha = 1);

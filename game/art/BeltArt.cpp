@@ -14,9 +14,7 @@ constexpr double HALF_WIDTH = 0.5;
 constexpr double LIFT = 5;
 constexpr double CHEVRON_GAP = 0.56;
 
-ShapePtr body(int direction) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawBody(rt::Graphics& g, int direction) {
   auto P = [&](double f, double s, double lift) { return isoAlong(direction, f, s, lift); };
   const double L = HALF_LENGTH, W = HALF_WIDTH;
   // Shadow, the frame's sides, then the belt.
@@ -44,12 +42,14 @@ ShapePtr body(int direction) {
     strokeLine(g, {P(end, -W - 0.05, LIFT + 0.8), P(end, W + 0.05, LIFT + 0.8)}, 1, 0xFFFFFF, 0.7);
   }
   outlinePolygon(g, top, 1.2, 0x3A414B, 0.9);
-  return shape;
 }
 
-ShapePtr chevrons(int direction, double phase) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr body(int direction) {
+  return drawnShape(drawingKey("belt.body", {static_cast<double>(direction)}),
+                    [&](rt::Graphics& g) { drawBody(g, direction); });
+}
+
+void drawChevrons(rt::Graphics& g, int direction, double phase) {
   auto P = [&](double f, double s) { return isoAlong(direction, f, s, LIFT + 0.5); };
   for (double f0 = -HALF_LENGTH - CHEVRON_GAP + phase; f0 < HALF_LENGTH; f0 += CHEVRON_GAP) {
     // Fade in and out at the belt's ends.
@@ -59,7 +59,11 @@ ShapePtr chevrons(int direction, double phase) {
                     P(f0 - 0.08, 0.34)},
                 0xFFC93C, alpha);
   }
-  return shape;
+}
+
+ShapePtr chevrons(int direction, double phase) {
+  return drawnShape(drawingKey("belt.chevrons", {static_cast<double>(direction), phase}),
+                    [&](rt::Graphics& g) { drawChevrons(g, direction, phase); });
 }
 
 }  // namespace

@@ -7,9 +7,7 @@ namespace game::art {
 
 namespace {
 
-ShapePtr pad() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawPad(rt::Graphics& g) {
   fillIsoCircle(g, 0, 0, 0.86, 0, 0x000000, 0.18);
   fillIsoCircle(g, 0, 0, 0.78, 0, 0xB37A12);
   fillIsoCircle(g, 0, 0, 0.78, 3.5, 0xFFD23F);
@@ -32,22 +30,20 @@ ShapePtr pad() {
   }
   fillPolygon(g, star, 0xFFB000);
   outlinePolygon(g, star, 1, 0xFFFFFF, 0.8);
-  return shape;
 }
 
-ShapePtr glow() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr pad() { return drawnShape("finish.pad", drawPad); }
+
+void drawGlow(rt::Graphics& g) {
   g.noLine();
   g.beginGradientFill(radialGradient(0, 0, 54, 32, {{0, 0xFFF6C0, 0}, {170, 0xFFE680, 0.55}, {255, 0xFFE680, 0}}));
   g.drawEllipse(-54, -32, 108, 64);
   g.endFill();
-  return shape;
 }
 
-ShapePtr flag(double phase) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr glow() { return drawnShape("finish.glow", drawGlow); }
+
+void drawFlag(rt::Graphics& g, double phase) {
   const rt::Point foot = iso(-0.42, -0.42, 3.5);
   const double top = foot.y - 56;
   // The pole and its knob.
@@ -73,7 +69,11 @@ ShapePtr flag(double phase) {
   for (int i = 0; i <= 8; ++i) edge.push_back(point(i / 8.0, 0));
   for (int i = 8; i >= 0; --i) edge.push_back(point(i / 8.0, 1));
   outlinePolygon(g, edge, 1, 0x222222, 0.8);
-  return shape;
+}
+
+ShapePtr flag(double phase) {
+  return drawnShape(drawingKey("finish.flag", {phase}),
+                    [&](rt::Graphics& g) { drawFlag(g, phase); });
 }
 
 }  // namespace

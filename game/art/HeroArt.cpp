@@ -53,9 +53,7 @@ void sprout(rt::Graphics& g, bool flip) {
 }
 
 // The body around the ground point (0, 0): an egg from y -46 to -8.
-ShapePtr body(bool back, bool hurt) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawBody(rt::Graphics& g, bool back, bool hurt) {
   const Palette& p = hurt ? HURT : SKY;
   if (!back) sprout(g, false);
   g.lineStyle(1.8, hurt ? 0x8A2440 : OUTLINE);
@@ -97,22 +95,23 @@ ShapePtr body(bool back, bool hurt) {
     fillEllipse(g, 10, -14.5, 2, 1.6, 0xE3F2FF);
     sprout(g, true);
   }
-  return shape;
 }
 
-ShapePtr foot() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr body(bool back, bool hurt) {
+  return drawnShape(drawingKey("hero.body", {double(back), double(hurt)}),
+                    [&](rt::Graphics& g) { drawBody(g, back, hurt); });
+}
+
+void drawFoot(rt::Graphics& g) {
   fillEllipse(g, 0, 0.8, 6.2, 3.6, darken(FOOT, 0.3));
   fillEllipse(g, 0, 0, 6, 3.3, FOOT);
   fillEllipse(g, -1.5, -1, 2.4, 1, 0xFFFFFF, 0.45);
-  return shape;
 }
 
+ShapePtr foot() { return drawnShape("hero.foot", drawFoot); }
+
 // An arm hanging from its shoulder at (0, 0).
-ShapePtr arm(bool hurt) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawArm(rt::Graphics& g, bool hurt) {
   const Palette& p = hurt ? HURT : SKY;
   g.lineStyle(1.4, hurt ? 0x8A2440 : OUTLINE);
   g.beginFill(p.mid);
@@ -120,27 +119,28 @@ ShapePtr arm(bool hurt) {
   g.endFill();
   g.noLine();
   fillEllipse(g, -1, 2.5, 1.4, 2.6, 0xFFFFFF, 0.4);
-  return shape;
 }
 
-ShapePtr shadow() {
-  auto shape = newShape();
-  fillEllipse(shape->graphics(), 0, -6, 16, 5.6, 0x000000, 0.24);
-  return shape;
+ShapePtr arm(bool hurt) {
+  return drawnShape(drawingKey("hero.arm", {double(hurt)}),
+                    [&](rt::Graphics& g) { drawArm(g, hurt); });
 }
 
-ShapePtr smoke() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawShadow(rt::Graphics& g) {
+  fillEllipse(g, 0, -6, 16, 5.6, 0x000000, 0.24);
+}
+
+ShapePtr shadow() { return drawnShape("hero.shadow", drawShadow); }
+
+void drawSmoke(rt::Graphics& g) {
   const double puffs[][3] = {{0, -22, 11}, {-10, -16, 8}, {10, -16, 8}, {-5, -31, 8}, {6, -30, 7}};
   for (const auto& p : puffs) fillEllipse(g, p[0], p[1], p[2], p[2] * 0.85, 0xD8DDE3, 0.95);
   for (const auto& p : puffs) fillEllipse(g, p[0] - p[2] * 0.25, p[1] - p[2] * 0.25, p[2] * 0.5, p[2] * 0.4, 0xFFFFFF, 0.8);
-  return shape;
 }
 
-ShapePtr beam(const TintColors& c) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr smoke() { return drawnShape("hero.smoke", drawSmoke); }
+
+void drawBeam(rt::Graphics& g, const TintColors& c) {
   g.noLine();
   rt::Gradient column = verticalGradient(-92, -4, c.beam, c.beam, -20, 40);
   column.stops = {{0, c.beam, 0}, {150, c.beam, 0.55}, {255, lighten(c.beam, 0.5), 0.85}};
@@ -150,26 +150,36 @@ ShapePtr beam(const TintColors& c) {
   g.beginGradientFill(radialGradient(0, -6, 26, 10, {{0, 0xFFFFFF, 0.9}, {140, c.beam, 0.7}, {255, c.beam, 0}}));
   g.drawEllipse(-26, -16, 52, 20);
   g.endFill();
-  return shape;
+}
+
+ShapePtr beam(const TintColors& c) {
+  return drawnShape(drawingKey("hero.beam", {double(c.beam), double(c.ring)}),
+                    [&](rt::Graphics& g) { drawBeam(g, c); });
+}
+
+void drawRing(rt::Graphics& g, const TintColors& c) {
+  outlineEllipse(g, 0, 0, 22, 8, 3.2, c.ring, 0.95);
+  outlineEllipse(g, 0, 0, 22, 8, 1.2, 0xFFFFFF, 0.8);
 }
 
 ShapePtr ring(const TintColors& c) {
-  auto shape = newShape();
-  outlineEllipse(shape->graphics(), 0, 0, 22, 8, 3.2, c.ring, 0.95);
-  outlineEllipse(shape->graphics(), 0, 0, 22, 8, 1.2, 0xFFFFFF, 0.8);
-  return shape;
+  return drawnShape(drawingKey("hero.ring", {double(c.beam), double(c.ring)}),
+                    [&](rt::Graphics& g) { drawRing(g, c); });
 }
 
-ShapePtr sparkle(std::uint32_t color) {
-  auto shape = newShape();
+void drawSparkle(rt::Graphics& g, std::uint32_t color) {
   std::vector<rt::Point> star;
   for (int i = 0; i < 8; ++i) {
     const double a = i * M_PI / 4, r = i % 2 == 0 ? 5 : 1.4;
     star.push_back({r * std::cos(a), r * std::sin(a)});
   }
-  fillPolygon(shape->graphics(), star, color);
-  fillEllipse(shape->graphics(), 0, 0, 1.3, 1.3, 0xFFFFFF);
-  return shape;
+  fillPolygon(g, star, color);
+  fillEllipse(g, 0, 0, 1.3, 1.3, 0xFFFFFF);
+}
+
+ShapePtr sparkle(std::uint32_t color) {
+  return drawnShape(drawingKey("hero.sparkle", {double(color)}),
+                    [&](rt::Graphics& g) { drawSparkle(g, color); });
 }
 
 // Where the parts of one frame go, before mirroring.

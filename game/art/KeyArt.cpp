@@ -23,9 +23,7 @@ void cylinder(rt::Graphics& g, double r, double lo, double hi, std::uint32_t sid
   fillEllipse(g, t.x, t.y, rx, ry, top);
 }
 
-ShapePtr button(const KeyColors& c, bool pressed) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawButton(rt::Graphics& g, const KeyColors& c, bool pressed) {
   fillIsoCircle(g, 0, 0, 0.66, 0, 0x000000, 0.18);
   if (pressed) fillIsoCircle(g, 0, 0, 0.8, 0, c.top, 0.45);
   cylinder(g, 0.58, 0, 5, 0x707884, 0xB9C1CB);
@@ -40,7 +38,11 @@ ShapePtr button(const KeyColors& c, bool pressed) {
   strokeLine(g, {{p.x + 5, p.y}, {p.x + 5, p.y + 2.6}}, 2, glyph, 0.95);
   strokeLine(g, {{p.x + 8, p.y}, {p.x + 8, p.y + 2.6}}, 2, glyph, 0.95);
   if (!pressed) fillEllipse(g, p.x - 7, p.y - 3.5, 4, 1.4, 0xFFFFFF, 0.5);
-  return shape;
+}
+
+ShapePtr button(const KeyColors& c, bool pressed) {
+  return drawnShape(drawingKey("key.button", {double(c.top), double(c.side), double(pressed)}),
+                    [&](rt::Graphics& g) { drawButton(g, c, pressed); });
 }
 
 }  // namespace

@@ -18,11 +18,7 @@ void spike(rt::Graphics& g, rt::Point base, double height, double halfWidth) {
   fillEllipse(g, base.x, base.y - 1, halfWidth * 0.9, 1.6, 0xFF7A1A, 0.8);
 }
 
-}  // namespace
-
-ClipPtr makeLava(const std::string& name) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawLava(rt::Graphics& g) {
   // The crust rim and the molten pool, brighter towards its heart.
   fillPolygon(g, faceRhombus(0.94), 0x5A1A0C);
   g.noLine();
@@ -51,7 +47,10 @@ ClipPtr makeLava(const std::string& name) {
   std::vector<Spike> spikes = {{-0.45, -0.5, 20, 5}, {0.45, -0.3, 24, 5.5}, {-0.4, 0.3, 22, 5.5}, {0.3, 0.45, 19, 5}};
   std::sort(spikes.begin(), spikes.end(), [](const Spike& a, const Spike& b) { return iso(a.u, a.v).y < iso(b.u, b.v).y; });
   for (const Spike& s : spikes) spike(g, iso(s.u, s.v), s.h, s.w);
-  return stillClip(name, shape);
 }
+
+}  // namespace
+
+ClipPtr makeLava(const std::string& name) { return stillClip(name, drawnShape("lava", drawLava)); }
 
 }  // namespace game::art

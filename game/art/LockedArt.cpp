@@ -7,9 +7,7 @@ namespace game::art {
 
 namespace {
 
-ShapePtr plate() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawPlate(rt::Graphics& g) {
   const double s = 0.8, lift = 3;
   const rt::Point tn = iso(-s, -s, lift), te = iso(s, -s, lift), ts = iso(s, s, lift), tw = iso(-s, s, lift);
   fillPolygon(g, faceRhombus(0.86), 0x000000, 0.15);
@@ -28,12 +26,11 @@ ShapePtr plate() {
     fillEllipse(g, p.x, p.y, 3, 2, 0xDDE4EC);
   }
   outlinePolygon(g, {tn, te, ts, tw}, 1.2, 0x4A5561, 0.8);
-  return shape;
 }
 
-ShapePtr padlock() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr plate() { return drawnShape("locked.plate", drawPlate); }
+
+void drawPadlock(rt::Graphics& g) {
   // Drawn upright around (0, 0): the shackle above, the body below.
   g.endFill();
   g.lineStyle(3.6, 0x8A6A1C);
@@ -52,18 +49,18 @@ ShapePtr padlock() {
   fillEllipse(g, 0, 2.5, 2.4, 2.4, 0x6B4A10);
   fillPolygon(g, {{-1.2, 3}, {1.2, 3}, {2, 8}, {-2, 8}}, 0x6B4A10);
   fillEllipse(g, -5, 0.5, 2.5, 1.2, 0xFFFFFF, 0.6);
-  return shape;
 }
 
-ShapePtr glow() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr padlock() { return drawnShape("locked.padlock", drawPadlock); }
+
+void drawGlow(rt::Graphics& g) {
   g.noLine();
   g.beginGradientFill(radialGradient(0, 0, 20, 13, {{0, 0xFFF3B0, 0.8}, {255, 0xFFF3B0, 0}}));
   g.drawEllipse(-20, -13, 40, 26);
   g.endFill();
-  return shape;
 }
+
+ShapePtr glow() { return drawnShape("locked.glow", drawGlow); }
 
 }  // namespace
 

@@ -53,40 +53,28 @@ void glossyDisc(rt::Graphics& g, double r, std::uint32_t top, std::uint32_t bott
   g.endFill();
 }
 
-ShapePtr discWithGloss(double r, std::uint32_t top, std::uint32_t bottom) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
-  glossyDisc(g, r, top, bottom);
-  return shape;
-}
-
 // The highlight drawn as a soft white band over the upper half.
 void gloss(rt::Graphics& g, double r) {
   fillEllipse(g, 0, -r * 0.45, r * 0.7, r * 0.42, 0xFFFFFF, 0.35);
 }
 
-ClipPtr startButton(const std::string& name) {
-  auto shape = discWithGloss(20, 0x8EEA5A, 0x2E9A1E);
-  auto& g = shape->graphics();
+void drawStartButton(rt::Graphics& g) {
+  glossyDisc(g, 20, 0x8EEA5A, 0x2E9A1E);
   fillPolygon(g, {{-6, -10}, {11, 0}, {-6, 10}}, 0xFFFFFF);
   gloss(g, 20);
-  return stillClip(name, shape);
 }
 
-ClipPtr pauseButton(const std::string& name) {
-  auto shape = discWithGloss(20, 0xFFC45A, 0xD0701A);
-  auto& g = shape->graphics();
+void drawPauseButton(rt::Graphics& g) {
+  glossyDisc(g, 20, 0xFFC45A, 0xD0701A);
   g.beginFill(0xFFFFFF);
   g.drawRoundRect(-9, -10, 6, 20, 3);
   g.drawRoundRect(3, -10, 6, 20, 3);
   g.endFill();
   gloss(g, 20);
-  return stillClip(name, shape);
 }
 
-ClipPtr backButton(const std::string& name) {
-  auto shape = discWithGloss(17, 0x7CC8FF, 0x2A6FC8);
-  auto& g = shape->graphics();
+void drawBackButton(rt::Graphics& g) {
+  glossyDisc(g, 17, 0x7CC8FF, 0x2A6FC8);
   // A curved arrow turning back to the left.
   std::vector<rt::Point> arc;
   for (int i = 0; i <= 12; ++i) {
@@ -96,26 +84,18 @@ ClipPtr backButton(const std::string& name) {
   strokeLine(g, arc, 3.5, 0xFFFFFF);
   fillPolygon(g, {{-12, 3}, {-2, 3}, {-7, 10}}, 0xFFFFFF);
   gloss(g, 17);
-  return stillClip(name, shape);
 }
 
-ClipPtr cursorArt(const std::string& name) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawCursor(rt::Graphics& g) {
   const std::vector<rt::Point> arrow{{0, 0}, {0, 26}, {7, 20}, {12, 31}, {17, 29}, {12, 18}, {21, 18}};
   std::vector<rt::Point> shadow;
   for (auto p : arrow) shadow.push_back({p.x + 2, p.y + 2});
   fillPolygon(g, shadow, 0x000000, 0.35);
   fillPolygon(g, arrow, 0xFFFFFF);
   outlinePolygon(g, arrow, 2, 0x1B2A44);
-  return stillClip(name, shape);
 }
 
-}  // namespace
-
-ShapePtr makeMenuButtonFace() {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawButtonFace(rt::Graphics& g) {
   constexpr double H = 34;
   g.beginFill(0x000000, 0.3);
   g.drawRoundRect(-H + 1, -H + 3, 2 * H, 2 * H, 22);
@@ -129,8 +109,11 @@ ShapePtr makeMenuButtonFace() {
   g.beginFill(0xFFFFFF, 0.28);
   g.drawRoundRect(-H + 4, -H + 3, 2 * H - 8, H - 4, 16);
   g.endFill();
-  return shape;
 }
+
+}  // namespace
+
+ShapePtr makeMenuButtonFace() { return drawnShape("menu.buttonFace", drawButtonFace); }
 
 ClipPtr makeMenuEmptyIcon() { return iconOf("emptyIcon", "empty"); }
 
@@ -142,10 +125,10 @@ ClipPtr makeMenuSymbol(const std::string& name) {
   if (name == "yellowDoor_Btn") return iconOf(name, "wall_yellow", 12, true);
   if (name == "blueKey_Btn") return iconOf(name, "button_purple", 9, true);
   if (name == "yellowKey_Btn") return iconOf(name, "button_yellow", 9, true);
-  if (name == "start_btn") return startButton(name);
-  if (name == "Pause_btn") return pauseButton(name);
-  if (name == "backBtn") return backButton(name);
-  if (name == "Cursor_mc") return cursorArt(name);
+  if (name == "start_btn") return stillClip(name, drawnShape("menu.start", drawStartButton));
+  if (name == "Pause_btn") return stillClip(name, drawnShape("menu.pause", drawPauseButton));
+  if (name == "backBtn") return stillClip(name, drawnShape("menu.back", drawBackButton));
+  if (name == "Cursor_mc") return stillClip(name, drawnShape("menu.cursor", drawCursor));
   return nullptr;
 }
 

@@ -16,9 +16,7 @@ constexpr PortalColors ORANGE{0xFF7F11, 0xFFC14D, 0xFFF6DA, 0x46230C};
 
 constexpr double RING = 0.74;
 
-ShapePtr pad(const PortalColors& c) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawPad(rt::Graphics& g, const PortalColors& c) {
   fillIsoCircle(g, 0, 0, RING + 0.12, 0, 0x000000, 0.2);
   // The ring stands 4 high: its side, then its top.
   fillIsoCircle(g, 0, 0, RING + 0.06, 0, darken(c.rim, 0.45));
@@ -30,12 +28,14 @@ ShapePtr pad(const PortalColors& c) {
   g.drawEllipse(centre.x - 30, centre.y - 18, 60, 36);
   g.endFill();
   outlineIsoCircle(g, 0, 0, RING + 0.06, 4, 1.6, lighten(c.rim, 0.55), 0.9);
-  return shape;
 }
 
-ShapePtr sparks(const PortalColors& c, double turn) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr pad(const PortalColors& c) {
+  return drawnShape(drawingKey("portal.pad", {double(c.rim), double(c.glow), double(c.core), double(c.pad)}),
+                    [&](rt::Graphics& g) { drawPad(g, c); });
+}
+
+void drawSparks(rt::Graphics& g, const PortalColors& c, double turn) {
   for (int arm = 0; arm < 3; ++arm) {
     for (int trail = 0; trail < 4; ++trail) {
       const double a = turn + arm * 2 * M_PI / 3 - trail * 0.28;
@@ -45,19 +45,25 @@ ShapePtr sparks(const PortalColors& c, double turn) {
       fillEllipse(g, p.x, p.y, size, size * 0.75, trail == 0 ? c.core : c.glow, 1 - trail * 0.2);
     }
   }
-  return shape;
 }
 
-ShapePtr motes(const PortalColors& c, double t) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+ShapePtr sparks(const PortalColors& c, double turn) {
+  return drawnShape(drawingKey("portal.sparks", {double(c.rim), double(c.glow), double(c.core), double(c.pad), turn}),
+                    [&](rt::Graphics& g) { drawSparks(g, c, turn); });
+}
+
+void drawMotes(rt::Graphics& g, const PortalColors& c, double t) {
   const double seeds[][2] = {{-0.3, 0.1}, {0.25, -0.2}, {0.05, 0.35}, {-0.1, -0.35}};
   for (int i = 0; i < 4; ++i) {
     const double life = std::fmod(t + i * 0.25, 1.0);
     const rt::Point p = iso(seeds[i][0], seeds[i][1], 6 + life * 30);
     fillEllipse(g, p.x, p.y, 2, 2, c.glow, 0.9 * (1 - life));
   }
-  return shape;
+}
+
+ShapePtr motes(const PortalColors& c, double t) {
+  return drawnShape(drawingKey("portal.motes", {double(c.rim), double(c.glow), double(c.core), double(c.pad), t}),
+                    [&](rt::Graphics& g) { drawMotes(g, c, t); });
 }
 
 }  // namespace

@@ -9,11 +9,8 @@ constexpr std::uint32_t GRASS = 0x86D252;
 constexpr std::uint32_t GRASS_DARK = 0x5DA73A;
 constexpr std::uint32_t SOIL_LEFT = 0x7B4B2A;
 constexpr std::uint32_t SOIL_RIGHT = 0x9C6639;
-}  // namespace
 
-ClipPtr makeTile(const std::string& name) {
-  auto shape = newShape();
-  auto& g = shape->graphics();
+void drawTile(rt::Graphics& g) {
   const rt::Point n = iso(-1, -1), e = iso(1, -1), s = iso(1, 1), w = iso(-1, 1);
   const rt::Point sLow{s.x, s.y + BAND}, eLow{e.x, e.y + BAND}, wLow{w.x, w.y + BAND};
   // The side band: soil, the left face in shade.
@@ -43,8 +40,11 @@ ClipPtr makeTile(const std::string& name) {
     strokeLine(g, {{p.x - 3, p.y - 3}, {p.x - 1, p.y + 1}, {p.x + 1, p.y - 4}, {p.x + 2, p.y + 1}, {p.x + 4, p.y - 2}},
                1.3, GRASS_DARK, 0.75);
   }
-  return stillClip(name, shape);
 }
+
+}  // namespace
+
+ClipPtr makeTile(const std::string& name) { return stillClip(name, drawnShape("tile", drawTile)); }
 
 ClipPtr makeEmpty(const std::string& name) {
   auto clip = rt::make<rt::MovieClip>();

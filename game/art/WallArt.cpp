@@ -80,36 +80,39 @@ void drawGate(rt::Graphics& g, const BlockColors& c, double alpha) {
   }
 }
 
-}  // namespace
-
-ClipPtr makeWall(const std::string& name) {
-  auto shape = newShape();
-  drawBlock(shape->graphics(), STONE, BLOCK_HEIGHT, true);
+void drawWall(rt::Graphics& g) {
+  drawBlock(g, STONE, BLOCK_HEIGHT, true);
   // A little moss on the top.
-  auto& g = shape->graphics();
   fillEllipse(g, iso(-0.3, 0.1, BLOCK_HEIGHT).x, iso(-0.3, 0.1, BLOCK_HEIGHT).y, 9, 3.5, 0x7CC457, 0.8);
   fillEllipse(g, iso(0.4, -0.35, BLOCK_HEIGHT).x, iso(0.4, -0.35, BLOCK_HEIGHT).y, 6, 2.5, 0x7CC457, 0.7);
-  return stillClip(name, shape);
 }
+
+// Frame f of a coloured wall: frame 1 closed; then the block sinks (easing in), and the gate shows
+// beneath it.
+void drawColoredWallFrame(rt::Graphics& g, const BlockColors& c, int f, int frames) {
+  const double t = static_cast<double>(f - 1) / (frames - 1);
+  const double h = BLOCK_HEIGHT * (1 - t * t);
+  if (f > 1) drawGate(g, c, std::min(1.0, t * 1.6));
+  if (h > 1.5) {
+    drawBlock(g, c, h, false);
+    if (h > 18) {
+      drawKeyhole(g, onLeftFace(0.5, h * 0.55, BLOCK_INSET), 1, c.left);
+      drawKeyhole(g, onRightFace(0.5, h * 0.55, BLOCK_INSET), 1, c.right);
+    }
+  }
+}
+
+}  // namespace
+
+ClipPtr makeWall(const std::string& name) { return stillClip(name, drawnShape("wall", drawWall)); }
 
 ClipPtr makeColoredWall(const std::string& name, Tint tint) {
   const BlockColors& c = tint == Tint::Purple ? PURPLE : YELLOW;
   constexpr int FRAMES = 16;
   std::vector<Frame> frames;
   for (int f = 1; f <= FRAMES; ++f) {
-    auto shape = newShape();
-    auto& g = shape->graphics();
-    // Frame 1 closed; then the block sinks (easing in), and the gate shows beneath it.
-    const double t = static_cast<double>(f - 1) / (FRAMES - 1);
-    const double h = BLOCK_HEIGHT * (1 - t * t);
-    if (f > 1) drawGate(g, c, std::min(1.0, t * 1.6));
-    if (h > 1.5) {
-      drawBlock(g, c, h, false);
-      if (h > 18) {
-        drawKeyhole(g, onLeftFace(0.5, h * 0.55, BLOCK_INSET), 1, c.left);
-        drawKeyhole(g, onRightFace(0.5, h * 0.55, BLOCK_INSET), 1, c.right);
-      }
-    }
+    auto shape = drawnShape(drawingKey("coloredWall", {static_cast<double>(tint), static_cast<double>(f)}),
+                            [&](rt::Graphics& g) { drawColoredWallFrame(g, c, f, FRAMES); });
     frames.push_back({at(shape)});
   }
   auto clip = clipOf(name, std::move(frames));

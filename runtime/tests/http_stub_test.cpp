@@ -79,6 +79,35 @@ TEST_F(HttpStub, HeadersArriveInTheOrderGiven) {
   EXPECT_EQ(ours, sent);
 }
 
+TEST_F(HttpStub, RequestsSentBeforeTheFirstFrameGoOutAfterItInOrderAndACancelledOneNever) {
+  // A loop on the wall clock with frames, as the program runs it: the library opens after the
+  // first frame.
+  rt::Loop framed{std::make_shared<rt::RealClock>()};
+  rt::Http early{framed};
+  server.route("/a", StubReply{.body = "a"});
+  server.route("/b", StubReply{.body = "b"});
+  server.route("/c", StubReply{.body = "c"});
+  Outcome a, b, c;
+  early.get(server.url("/a"), recordInto(a));
+  const rt::HttpRequestId dropped = early.get(server.url("/b"), recordInto(b));
+  early.get(server.url("/c"), recordInto(c));
+  EXPECT_TRUE(early.cancel(dropped));
+  rt::TimerId limit = framed.setTimeout(5000, [&] { framed.stop(); });
+  rt::TimerId check = framed.setInterval(1, [&] {
+    if (a.ended() && c.ended()) framed.stop();
+  });
+  framed.run();
+  framed.cancel(limit);
+  framed.cancel(check);
+  ASSERT_TRUE(a.reply && c.reply);
+  EXPECT_EQ(a.reply->body, "a");
+  EXPECT_EQ(c.reply->body, "c");
+  EXPECT_FALSE(b.ended());
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_GT(framed.frameCount(), 0u);
+}
+
 TEST_F(HttpStub, AFormPostArrivesWithItsExactEncodingAndAQueryIsKept) {
   server.route("/form", StubReply{.status = 201});
   server.route("/q", StubReply{});

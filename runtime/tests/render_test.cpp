@@ -274,6 +274,37 @@ TEST(Render, ShapesAlphaAndTranslucentGroupsHaveTheExpectedColours) {
   EXPECT_EQ(f.rgb(170, 170), 0xFFFFFFu);
 }
 
+TEST(Render, ShapesSharingADrawingShowItAndOneDrawnOnLaterChangesAlone) {
+  Harness h(200, 100);
+  rt::Graphics red;
+  red.beginFill(0xFF0000);
+  red.drawRect(0, 0, 40, 40);
+  red.endFill();
+  const auto drawing = rt::Graphics::share(red);
+  auto left = rt::make<Shape>();
+  auto right = rt::make<Shape>();
+  right->setPosition(100, 0);
+  h.stage().addChild(left);
+  h.stage().addChild(right);
+  // The left shape has been drawn with its own (empty) drawing before it takes the shared one.
+  h.runtime().renderNow();
+  left->shareGraphics(drawing);
+  right->shareGraphics(drawing);
+  {
+    Drawn d(h);
+    EXPECT_EQ(d.frame.rgb(20, 20), 0xFF0000u);
+    EXPECT_EQ(d.frame.rgb(120, 20), 0xFF0000u);
+  }
+  right->graphics().beginFill(0x0000FF);
+  right->graphics().drawRect(0, 0, 20, 20);
+  right->graphics().endFill();
+  Drawn d(h);
+  EXPECT_EQ(d.frame.rgb(10, 10), 0xFF0000u);
+  EXPECT_EQ(d.frame.rgb(110, 10), 0x0000FFu);
+  EXPECT_EQ(d.frame.rgb(130, 30), 0xFF0000u);
+  EXPECT_EQ(drawing->bounds().width, 40);
+}
+
 TEST(Render, ADropShadowDarkensPixelsBesideTheObjectOnTheSideItFalls) {
   Harness h(200, 200);
   auto box = rect(50, 50, 60, 60, 0x3366FF);
@@ -582,6 +613,61 @@ TEST(Render, WhatAnOpaqueRectangleWhollyCoversIsNotPaintedAndTheFrameIsTheSame) 
   EXPECT_GE(renderer.stats().rasterised, 1u);
   EXPECT_EQ(through.countDifferences(Frame(vectors.render(stage)), 2, "render-see-through-cover"), 0);
   EXPECT_GT(std::abs(through.channel(200, 120, 16) - covered.channel(200, 120, 16)), 3);
+}
+
+TEST(Render, AnOpaqueRadialGradientLooksAsCairoDrawsIt) {
+  // Smooth stops to within one level; a hard edge between two stops in the same place to within
+  // one level but for a few pixels on the edge itself.
+  const std::vector<rt::GradientStop> smooth{{0, 0x7E5AD6, 1}, {140, 0x4B3196, 1}, {255, 0x1A1033, 1}};
+  const std::vector<rt::GradientStop> edged{
+      {0, 0x7E5AD6, 1}, {140, 0x4B3196, 1}, {140, 0xFFD000, 1}, {255, 0x1A1033, 1}};
+  for (const auto& [stops, allowed] : {std::pair{smooth, 0}, std::pair{edged, 12}}) {
+    SCOPED_TRACE(stops.size());
+    Harness h(320, 240);
+    auto& stage = h.stage();
+    stage.setBackgroundColor(0xFFFFFF);
+    rt::Gradient g;
+    g.type = rt::GradientType::Radial;
+    g.stops = stops;
+    g.matrix = rt::Gradient::createBox(260, 150, 0.6, 20, 30);
+    auto shape = rt::make<Shape>();
+    shape->graphics().beginGradientFill(g);
+    shape->graphics().drawRect(-30, -20, 400, 300);  // past the frame on every side
+    shape->graphics().beginGradientFill(g);
+    shape->graphics().drawEllipse(100, 60, 150, 90);  // antialiased edges
+    stage.addChild(shape);
+    StageRenderer vectors;
+    vectors.setCaching(false);
+    Frame drawn(vectors.render(stage));
+
+    // The same with cairo's own gradient.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 240);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, 819.2);
+    for (const auto& stop : g.stops)
+      cairo_pattern_add_color_stop_rgb(pattern, stop.ratio / 255.0, ((stop.color >> 16) & 0xFF) / 255.0,
+                                       ((stop.color >> 8) & 0xFF) / 255.0, (stop.color & 0xFF) / 255.0);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    const rt::Matrix inv = g.matrix.inverted();
+    const cairo_matrix_t m{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_set_source(cr, pattern);
+    cairo_rectangle(cr, -30, -20, 400, 300);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 175, 105);
+    cairo_scale(cr, 75, 45);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(cr);
+    Frame expected(surface);
+    cairo_surface_destroy(surface);
+    EXPECT_LE(drawn.countDifferences(expected, 1, "render-radial"), allowed);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/core/Trace.h"
 #include "rt/display/MovieClip.h"
 #include "rt/display/Stage.h"
 #include "rt/module/Module.h"
@@ -324,6 +325,7 @@ void GameWrapper::onGameLoaded(const std::shared_ptr<rt::Module>& module) {
   }
   if (!apiProxy) return;
   textDebug("API created successfully.");
+  rt::traceMark("game shown");
   gameLoader_->setVisible(true);
   ShellServices& services = ShellServices::current();
   services.gameData->logStat(IGameDataAPI::STAT_GAME_PLAY);

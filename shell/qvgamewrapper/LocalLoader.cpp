@@ -41,23 +41,24 @@ std::shared_ptr<rt::Module> LocalLoader::module() const { return loader_ ? loade
 
 void LocalLoader::load(const std::filesystem::path& path) {
   generation_ = std::make_shared<int>(0);
-  std::weak_ptr<int> generation = generation_;
-  std::weak_ptr<rt::DisplayObject> weak = weak_from_this();
-  // The bytes are fetched on a later turn, as a file read would complete.
-  rt::Runtime::current().loop().post([weak, generation, path] {
-    auto self = weak.lock();
-    if (!self || generation.expired()) return;
-    static_cast<LocalLoader&>(*self).loadBytes(path);
-  });
-}
-
-void LocalLoader::loadBytes(const std::filesystem::path& path) {
-  // The module loader copies the file into the module's memory file itself, inside the kernel: the
-  // module's bytes (megabytes of art and music) never sit in this process's memory a second time.
   if (std::string why = unreadable(path); !why.empty()) {
-    if (auto handler = onIoError_) handler("cannot read " + path.string() + ": " + why);
+    // Told on a later turn, as a failed file read would be.
+    std::weak_ptr<int> generation = generation_;
+    std::weak_ptr<rt::DisplayObject> weak = weak_from_this();
+    rt::Runtime::current().loop().post([weak, generation, text = "cannot read " + path.string() + ": " + why] {
+      auto self = weak.lock();
+      if (!self || generation.expired()) return;
+      if (auto handler = static_cast<LocalLoader&>(*self).onIoError_) handler(text);
+    });
     return;
   }
+  loadModule(path);
+}
+
+void LocalLoader::loadModule(const std::filesystem::path& path) {
+  // The module loader copies the file into the module's memory file itself, inside the kernel: the
+  // module's bytes (megabytes of art and music) never sit in this process's memory a second time.
+  // It loads on the loop's next turn, so the game can be on the first frame the loop draws.
   std::weak_ptr<rt::DisplayObject> weak = weak_from_this();
   loader_->onLoaded([weak](const std::shared_ptr<rt::Module>& module) {
     auto self = weak.lock();

@@ -38,7 +38,7 @@ public:
   void unloadAndStop();
 
 private:
-  void loadBytes(const std::filesystem::path& path);
+  void loadModule(const std::filesystem::path& path);
 
   std::unique_ptr<rt::ModuleLoader> loader_;
   CompleteHandler onComplete_;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "AdBackendStub.h"
+#include "BackendStub.h"
 #include "ShellFixture.h"
 #include "core/RandomSource.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
@@ -75,7 +75,7 @@ public:
     return false;
   }
 
-  AdBackendStub backend;
+  BackendStub backend;
   std::shared_ptr<ScriptedRandomSource> random;
 };
 

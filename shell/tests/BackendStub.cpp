@@ -1,5 +1,10 @@
 #include "BackendStub.h"
 
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
 #include "qvgamewrapper/dailylevels/DownloadedFiles.h"
 
 namespace shell::testing {
@@ -11,6 +16,8 @@ namespace {
 rt::testing::StubReply json(const nlohmann::json& body) {
   return rt::testing::StubReply{.body = body.dump(), .headers = {{"Content-Type", "application/json"}}};
 }
+
+rt::testing::StubReply notHere() { return rt::testing::StubReply{.status = 404, .body = "not here"}; }
 
 }  // namespace
 
@@ -26,6 +33,40 @@ BackendStub::BackendStub() {
   endpoint(APPEBEE, [](const Request&) { return Reply{.body = "received"}; });
   for (const char* call : CoinsServerStub::CALLS)
     endpoint(std::string(CoinsServerStub::PREFIX) + call, [this](const Request& r) { return coins_.handle(r); });
+  endpoint(NETWORK_LIST, [this](const Request&) {
+    std::lock_guard lock(mutex_);
+    return networkReply_ ? *networkReply_ : notHere();
+  });
+  endpoint(PARTNER_AD, [this](const Request&) {
+    std::lock_guard lock(mutex_);
+    if (partnerReplies_.empty()) return notHere();
+    Reply reply = partnerReplies_.front();
+    if (partnerReplies_.size() > 1) partnerReplies_.erase(partnerReplies_.begin());
+    return reply;
+  });
+  endpoint(CLICK_REPORT, [](const Request&) { return Reply{.body = "{}"}; });
+}
+
+void BackendStub::setNetworkReply(Reply reply) {
+  std::lock_guard lock(mutex_);
+  networkReply_ = std::move(reply);
+}
+
+void BackendStub::queuePartnerReply(Reply reply) {
+  std::lock_guard lock(mutex_);
+  partnerReplies_.push_back(std::move(reply));
+}
+
+void BackendStub::queuePartnerAd(const std::string& link, const std::string& image) {
+  queuePartnerReply({.body = "{\"link\": \"" + link + "\", \"image\": \"" + image + "\"}"});
+}
+
+std::string BackendStub::servePicture(const std::string& name, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const Reply reply{.body = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                    .headers = {{"Content-Type", "image/png"}}};
+  endpoint(PICTURES + name, [reply](const Request&) { return reply; });
+  return server_.url(PICTURES + name);
 }
 
 std::vector<std::pair<std::string, std::string>> BackendStub::settings() const {
@@ -153,6 +194,16 @@ std::vector<BackendStub::Request> BackendStub::requestsTo(const std::string& pat
 
 std::vector<std::pair<std::string, std::string>> BackendStub::formFields(const Request& request) {
   return rt::testing::StubServer::parseQuery(request.body);
+}
+
+bool turnUntil(rt::Loop& loop, const std::function<bool()>& done, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    loop.runOnce();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 }  // namespace shell::testing

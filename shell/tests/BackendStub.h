@@ -1,10 +1,12 @@
 #pragma once
 // The back end as the shell's tests meet it: one loopback stub server that plays the device-store
-// server, the statistics and data server and the Appebee referral service, each under a path prefix of
-// its own, as the shell expects them to answer. Every request is recorded in arrival order. Endpoints
+// server, the statistics and data server (with its ad-network list), the partner advert server (its
+// advert descriptions, click reports and pictures), the coins server and the Appebee referral service,
+// each under a path of its own, as the shell expects them to answer. Every request is recorded in arrival order. Endpoints
 // are registered by path, so other services add theirs with endpoint(); any endpoint can be told to
 // fail (hang, 500, garbage, cut) or to give one scripted reply. Owned by the test; thread-safe (the
 // endpoints run on the server's threads).
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CoinsServerStub.h"
+#include "rt/loop/Loop.h"
 #include "rt/testing/StubServer.h"
 
 namespace shell::testing {
@@ -40,6 +43,10 @@ public:
   static constexpr const char* LOG_INSTALL = "/api/logInstall";
   static constexpr const char* APPEBEE = "/appebee/web_services/google_play_notification.php";
   static constexpr const char* DAILY_LEVEL = "/daily_level/";
+  static constexpr const char* NETWORK_LIST = "/api/network";
+  static constexpr const char* PARTNER_AD = "/fullscreen_ad0";
+  static constexpr const char* CLICK_REPORT = "/report_action0/";
+  static constexpr const char* PICTURES = "/pictures/";
   // The coins server's calls are CoinsServerStub::PREFIX + the call name.
 
   BackendStub();
@@ -49,6 +56,8 @@ public:
   std::string statisticsBase() const { return server_.url("/"); }
   std::string appebeeBase() const { return server_.url("/appebee/"); }
   std::string coinsBase() const { return server_.url("/coins/"); }
+  // The base address of the statistics server and of the partner advert server (settings sdb, qab).
+  std::string baseUrl() const { return statisticsBase(); }
   // The settings that point the shell at this stub.
   std::vector<std::pair<std::string, std::string>> settings() const;
 
@@ -75,6 +84,15 @@ public:
   void setLogInstallReply(std::string text);
   // The coins server's ledger: balances and apps per device.
   CoinsServerStub& coins() { return coins_; }
+
+  // The ad-network list's reply; without one the path answers 404, as a server without the list would.
+  void setNetworkList(std::string json) { setNetworkReply(Reply{.body = std::move(json)}); }
+  void setNetworkReply(Reply reply);
+  // Partner advert descriptions, one per request in order; the last one repeats; none: 404.
+  void queuePartnerReply(Reply reply);
+  void queuePartnerAd(const std::string& link, const std::string& image);
+  // Serves a file's bytes as a PNG at PICTURES + name; returns its address.
+  std::string servePicture(const std::string& name, const std::string& path);
 
   // The daily levels of a hub: its listing (each file with its MD5, or the listed text given, and its
   // size and signature when given) and each file's bytes under the listing's address.
@@ -116,6 +134,12 @@ private:
   std::vector<nlohmann::json> events_;
   std::string logInstallReply_ = "true";
   CoinsServerStub coins_;
+  std::optional<Reply> networkReply_;
+  std::vector<Reply> partnerReplies_;
 };
+
+// Turns the loop until the condition holds, for at most limitMs of real time: the transfers happen
+// on real sockets while the manual clock stands still.
+bool turnUntil(rt::Loop& loop, const std::function<bool()>& done, int limitMs = 5000);
 
 }  // namespace shell::testing

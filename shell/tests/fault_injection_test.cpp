@@ -1,13 +1,12 @@
-// Every request the shell makes against every fault a peer can have: a hang, a slow drip, a cut
-// mid-body, a 500, garbage, a huge body, a wrong content type, a refused connection. For each the app
-// keeps running, no request asks for a time-out longer than its own, and its fallback happens. The
-// transfers are real (libcurl against the loopback stub); only their time-outs run a hundred times
-// faster, so that a hang ends in a fraction of a second.
+// Every request the shell makes against every fault a peer can have (FaultyPeers.h): a hang, a slow
+// drip, a cut mid-body, a 500, garbage, a huge body, a wrong content type, a refused connection. For
+// each the app keeps running, no request asks for a time-out longer than its own, and its fallback
+// happens. The transfers are real (libcurl against the loopback stub); only their time-outs run a
+// hundred times faster, so that a hang ends in a fraction of a second.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,136 +14,88 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AdFixture.h"
 #include "BackendStub.h"
+#include "FaultyPeers.h"
 #include "OnlineFixture.h"
+#include "ShellFixture.h"
 #include "apis/DeviceSharedObject.h"
+#include "apis/QVCoinsAPI.h"
 #include "apis/QVGameDataAPI.h"
+#include "assets/AssetLibrary.h"
+#include "assets/FileStorage.h"
+#include "bridges/referral/ReferralExtension.h"
+#include "bridges/referral/ReferralTransmitter.h"
+#include "core/AppFiles.h"
+#include "core/DebugLog.h"
+#include "qvgamewrapper/Advert.h"
+#include "qvgamewrapper/AdvertRotator.h"
+#include "qvgamewrapper/AppContext.h"
+#include "qvgamewrapper/IURLHandler.h"
+#include "qvgamewrapper/InGameAd.h"
+#include "qvgamewrapper/MoreGamesShim.h"
+#include "qvgamewrapper/PlatformType.h"
+#include "qvgamewrapper/adservices/HouseXMLAd.h"
 #include "qvgamewrapper/adservices/QuilmsAdSystem.h"
+#include "qvgamewrapper/dailylevels/DailyLevelUpdater.h"
+#include "qvgamewrapper/dailylevels/DailyLevelUpdaterUI.h"
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
+#include "qvgamewrapper/gameservices/Gogamingo.h"
+#include "qvgamewrapper/gameservices/GogamingoService.h"
+#include "qvgamewrapper/hub/WebViewReviews.h"
+#include "qvgamewrapper/menu/ActionManager.h"
+#include "qvgamewrapper/overlays/OverlayManager.h"
+#include "qvgamewrapper/overlays/XMLOverlay.h"
+#include "rt/display/Bitmap.h"
+#include "rt/display/Container.h"
 #include "rt/net/HttpTransport.h"
+#include "rt/store/LocalStore.h"
+#include "rt/testing/FakeNative.h"
+#include "rt/web/HeadlessWebView.h"
+#include "ui/InlineCommand.h"
 
+using shell::AppContext;
+using shell::AppFiles;
+using shell::AssetLibrary;
+using shell::DailyLevelUpdater;
+using shell::DownloadedFiles;
+using shell::HouseXMLAd;
 using shell::IntersitialAdManager;
+using shell::MoreGamesShim;
+using shell::OverlayManager;
+using shell::QVCoinsAPI;
+using shell::ReferralExtension;
+using shell::ReferralTransmitter;
+using shell::testing::CoinsServerStub;
+using shell::testing::ShellFixture;
+using rt::testing::FakeNative;
 using shell::QuilmsAdSystem;
-using shell::testing::AdBackendStub;
 using shell::testing::AdFixture;
 using shell::testing::BackendStub;
 using shell::testing::OnlineFixture;
 using shell::DeviceSharedObject;
 using shell::DeviceStoreService;
-using rt::testing::StubFault;
+using shell::testing::AskedList;
+using shell::testing::AskedTimeouts;
+using shell::testing::DEFAULT_LIMIT_MS;
+using shell::testing::Fault;
+using shell::testing::ScaledTimeouts;
+using shell::testing::SLACK_MS;
+using shell::testing::TIME_SCALE;
+using shell::testing::faultName;
+using shell::testing::faulty;
+using shell::testing::keepsRunning;
+using shell::testing::refusingBaseUrl;
+using shell::testing::scaledOptions;
+using shell::testing::unreadableBody;
 using rt::testing::StubReply;
 
 namespace {
 
-constexpr double TIME_SCALE = 0.01;
-// The runtime's own limit for a request that names none: none of these requests names another.
-constexpr double DEFAULT_LIMIT_MS = 30000;
-// Real time a fallback may take beyond its scaled time-out (a loaded machine, the sanitizers).
-constexpr int SLACK_MS = 4000;
-
 const std::string SAMPLE_PICTURE = std::string(LUMVAR_AD_ART_DIR) + "/partner-sample.png";
-
-// libcurl underneath, every time-out shortened by TIME_SCALE; the time-outs the shell asked for are
-// kept per address.
-class ScaledTimeouts : public rt::HttpTransport {
-public:
-  struct Asked {
-    std::string url;
-    double timeoutMs;
-    double connectTimeoutMs;
-  };
-  explicit ScaledTimeouts(std::shared_ptr<std::vector<Asked>> asked)
-      : inner_(rt::makeCurlTransport()), asked_(std::move(asked)) {}
-
-  // Implements HttpTransport.
-  void start(rt::HttpRequestId id, const rt::HttpRequest& request, rt::HttpTransferCallbacks callbacks) override {
-    asked_->push_back({request.url, request.timeoutMs, request.connectTimeoutMs});
-    rt::HttpRequest scaled = request;
-    scaled.timeoutMs = request.timeoutMs * TIME_SCALE;
-    scaled.connectTimeoutMs = request.connectTimeoutMs * TIME_SCALE;
-    inner_->start(id, scaled, std::move(callbacks));
-  }
-  void cancel(rt::HttpRequestId id) override { inner_->cancel(id); }
-  void poll() override { inner_->poll(); }
-  double nextDeadlineMs() const override { return inner_->nextDeadlineMs(); }
-  bool wait(double timeoutMs) override { return inner_->wait(timeoutMs); }
-
-private:
-  std::unique_ptr<rt::HttpTransport> inner_;
-  std::shared_ptr<std::vector<Asked>> asked_;
-};
-
-enum class Fault { Hang, Drip, Cut, ServerError, Garbage, Huge, WrongType, Refused };
-
-const char* faultName(Fault fault) {
-  switch (fault) {
-    case Fault::Hang: return "a hang";
-    case Fault::Drip: return "a slow drip";
-    case Fault::Cut: return "a cut mid-body";
-    case Fault::ServerError: return "a 500";
-    case Fault::Garbage: return "garbage";
-    case Fault::Huge: return "a huge body";
-    case Fault::WrongType: return "a wrong content type";
-    case Fault::Refused: return "a refused connection";
-  }
-  return "?";
-}
-
-// The faulty answer in place of a good one.
-StubReply faulty(Fault fault, const StubReply& good) {
-  StubReply reply = good;
-  switch (fault) {
-    case Fault::Hang: reply.hold = true; break;
-    case Fault::Drip: reply.dripMs = 50; break;
-    case Fault::Cut: reply.fault = StubFault::CutMidBody; break;
-    case Fault::ServerError: reply.status = 500; break;
-    case Fault::Garbage: reply.fault = StubFault::GarbledReply; break;
-    case Fault::Huge: reply.body = std::string(8 << 20, 'x'); break;
-    case Fault::WrongType:
-      reply.body = "<html><body>Sign in to use this network</body></html>";
-      reply.headers = {{"Content-Type", "text/html"}};
-      break;
-    case Fault::Refused: break;  // the request goes to a port where nothing listens
-  }
-  return reply;
-}
-
-// An address on the loopback where nothing listens: a port just bound and let go.
-std::string refusingBaseUrl() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-}
-
-using AskedList = std::shared_ptr<std::vector<ScaledTimeouts::Asked>>;
-
-rt::RuntimeOptions scaledOptions(const AskedList& asked) {
-  rt::RuntimeOptions o;
-  o.httpTransport = [asked] { return std::make_unique<ScaledTimeouts>(asked); };
-  return o;
-}
-
-// The app still runs: frames are made and the loop answers.
-void keepsRunning(rt::testing::Harness& harness) {
-  harness.advanceFrames(3);
-  bool posted = false;
-  harness.loop().post([&] { posted = true; });
-  harness.loop().runOnce();
-  EXPECT_TRUE(posted);
-}
-
-// Made before the runtime, which hands it to its transport.
-struct AskedTimeouts {
-  AskedList asked;
-};
 
 struct FaultFixture : AskedTimeouts, AdFixture {
   explicit FaultFixture(const AskedList& list) : AskedTimeouts{list}, AdFixture(scaledOptions(list)) {
@@ -168,9 +119,6 @@ struct FaultFixture : AskedTimeouts, AdFixture {
 
 };
 
-// A 200 answer whose body cannot be read, as against a transfer that failed.
-bool unreadableBody(Fault fault) { return fault == Fault::Huge || fault == Fault::WrongType; }
-
 // One request of the shell: how to make it meet the fault, the limit its time-outs keep to, and the
 // check that its fallback happened.
 struct Request {
@@ -189,7 +137,7 @@ std::function<void(const AskedList&, Fault)> adRow(std::function<void(FaultFixtu
     FaultFixture fixture(asked);
     body(fixture, fault);
     keepsRunning(fixture.harness);
-    fixture.backend.server.release();
+    fixture.backend.release();
   };
 }
 
@@ -232,7 +180,9 @@ std::function<void(const AskedList&, Fault)> deviceStorePostRow(bool event) {
     EXPECT_EQ(events.heard, (std::vector<std::string>{"synced", "offline"}));
     EXPECT_TRUE(f.harness.logged("the settings saved on this device are used"));
     // The local value stays whatever the server did.
-    if (!event) EXPECT_EQ(service.store()->value("adsDisabled"), "true");
+    if (!event) {
+      EXPECT_EQ(service.store()->value("adsDisabled"), "true");
+    }
     keepsRunning(f.harness);
     f.backend.release();
   };
@@ -268,8 +218,512 @@ std::function<void(const AskedList&, Fault)> statisticsRow(bool subscribe) {
 }
 
 
+// The promotion statics (verbs, bundles, overlays, the house ad's path) fresh for a row.
+void resetPromotions() {
+  OverlayManager::reset();
+  AssetLibrary::reset();
+  shell::ActionManager::reset();
+  HouseXMLAd::userPath.clear();
+  HouseXMLAd::active = false;
+}
+
+// Runs its work when the row ends, also when an assertion ends it early: the statics a row sets
+// must not outlive the locals they point to.
+struct AtRowEnd {
+  std::function<void()> work;
+  ~AtRowEnd() { work(); }
+};
+
+// The shell's own fixture on a transport that records and scales its time-outs, with the back end
+// declared first (the runtime, the client, goes before the server).
+struct ShellRow : AskedTimeouts {
+  explicit ShellRow(const AskedList& list, const std::string& refusePath = "")
+      : AskedTimeouts{list}, shell(scaledOptions(list, refusePath)) {
+    shell::setDebugWriter([lines = debug](const std::string& text) { lines->push_back(text); });
+  }
+  ~ShellRow() { backend.release(); }
+
+  bool settleWithin(double limitMs) {
+    return shell::testing::turnUntil(shell.harness.loop(), [&] { return shell.harness.runtime().http().inFlight() == 0; },
+                                     static_cast<int>(limitMs * TIME_SCALE) + SLACK_MS);
+  }
+  bool debugged(const std::string& line) const { return std::find(debug->begin(), debug->end(), line) != debug->end(); }
+
+  BackendStub backend;
+  ShellFixture shell;
+  std::shared_ptr<std::vector<std::string>> debug = std::make_shared<std::vector<std::string>>();
+};
+
+// The install-referral report to one destination: a failed or refused report stores nothing and is
+// sent again at the next start, where a good answer marks it. The Appebee service takes any answer.
+std::function<void(const AskedList&, Fault)> referralRow(bool appebee) {
+  return [appebee](const AskedList& asked, Fault fault) {
+    const std::string path = appebee ? BackendStub::APPEBEE : BackendStub::LOG_INSTALL;
+    OnlineFixture::Settings refusing;
+    if (fault == Fault::Refused) refusing.push_back({appebee ? "arb" : "sdb", refusingBaseUrl()});
+    OnlineFixture f(refusing, scaledOptions(asked));
+    auto referral = std::make_shared<FakeNative>(ReferralExtension::EXTENSION_ID);
+    FakeNative::registerIn(f.harness.runtime().native(), referral);
+    referral->answer("init", nullptr);
+    referral->answer("getDeviceID", "dev-1");
+    referral->answer("getPackageName", "air.com.quorvel.lumvar");
+    // The tag that only the install log takes, or the Appebee one after the install log is done.
+    referral->answer("getReferralTag", appebee ? "appebee" : "organic");
+    referral->answer("getReferral", nlohmann::json::array({"raw_referrer", "r=1"}));
+    rt::LocalStore& zamtrans = *f.harness.runtime().stores().open(ReferralTransmitter::STORE_NAME);
+    if (appebee) zamtrans.set("zam", true);
+    const char* destination = appebee ? "appebee" : "zam";
+    f.backend.answer(path, faulty(fault, {.body = appebee ? "received" : "true"}));
+    ReferralExtension().run("googleplay");
+    ASSERT_TRUE(f.settle(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
+    ASSERT_EQ(f.backend.requestsTo(path).size(), fault == Fault::Refused ? 0u : 1u);
+    const bool taken = appebee && unreadableBody(fault);
+    EXPECT_EQ(zamtrans.get(destination) == true, taken) << destination;
+    keepsRunning(f.harness);
+    if (taken) return;
+    // The next start reports it again, and a good answer is remembered.
+    f.backend.release();
+    f.backend.restore(path);
+    f.loadSettings({});
+    ASSERT_TRUE(f.settle());
+    ReferralExtension::reset();
+    ReferralExtension().run("googleplay");
+    ASSERT_TRUE(f.settle(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
+    EXPECT_EQ(zamtrans.get(destination), true) << destination;
+  };
+}
+
+// One coins call after a good login, against the fault: what the client knew stays as it was, a
+// transfer's caller hears of the failure unless the answer could not be read at all, and only the
+// login's own failure leaves the client logged out.
+std::function<void(const AskedList&, Fault)> coinsRow(const std::string& call) {
+  return [call](const AskedList& asked, Fault fault) {
+    const std::string path = std::string(CoinsServerStub::PREFIX) + call;
+    OnlineFixture f({}, scaledOptions(asked, fault == Fault::Refused ? path : ""));
+    f.backend.coins().setBalance(CoinsServerStub::serverDeviceFor("DEV"), "gold", 5);
+    f.backend.coins().setApps(CoinsServerStub::serverDeviceFor("DEV"), {"com.quorvel.beltbay"});
+    auto coins = std::make_shared<QVCoinsAPI>();
+    int auths = 0;
+    coins->setOnAuth([&](const nlohmann::json&) { ++auths; });
+    coins->getCurrencySchemas();
+    if (call != "loginFromDevice") {
+      coins->loginFromDevice("DEV", 7);
+      ASSERT_TRUE(f.pump([&] { return coins->loggedIn(); }));
+    }
+    ASSERT_TRUE(f.settle());
+    const auto balance = coins->balance();
+    const auto apps = coins->apps();
+    const auto currencies = coins->currencies();
+    const bool loggedIn = coins->loggedIn();
+    const std::size_t balanceAsked = f.backend.requestsTo(std::string(CoinsServerStub::PREFIX) + "balance").size();
+
+    f.backend.answer(path, faulty(fault, {.body = R"({"error": null, "apps": [], "balance": []})"}));
+    int succeeded = 0, failed = 0;
+    auto onSuccess = [&](const nlohmann::json&) { ++succeeded; };
+    auto onError = [&](const nlohmann::json& details) {
+      ++failed;
+      EXPECT_TRUE(details.contains("error"));
+    };
+    if (call == "getCurrencySchemas") coins->getCurrencySchemas();
+    if (call == "loginFromDevice") coins->loginFromDevice("DEV", 7);
+    if (call == "balance") coins->requestBalance();
+    if (call == "grantCurrency") coins->grantCurrency("gold", 2, "bonus", "level", onSuccess, onError);
+    if (call == "spendCurrency") coins->spendCurrency("gold", 2, "hint", "level", onSuccess, onError);
+    if (call == "getInstalledApps") coins->getInstalledApps();
+    if (call == "grantAppInstall") coins->grantAppInstall("com.quorvel.portalhop");
+    ASSERT_TRUE(f.settle(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) * 2 + SLACK_MS));
+
+    EXPECT_EQ(coins->loggedIn(), loggedIn);
+    EXPECT_EQ(auths, loggedIn ? 1 : 0);
+    EXPECT_EQ(coins->balance(), balance);
+    EXPECT_EQ(coins->apps(), apps);
+    EXPECT_EQ(coins->currencies(), currencies);
+    EXPECT_EQ(succeeded, 0);
+    const bool transfer = call == "grantCurrency" || call == "spendCurrency";
+    EXPECT_EQ(failed, transfer && !unreadableBody(fault) ? 1 : 0);
+    // A failed transfer asks for the balance again; nothing else does.
+    const std::size_t balanceNow = f.backend.requestsTo(std::string(CoinsServerStub::PREFIX) + "balance").size();
+    const std::size_t own = call == "balance" && fault != Fault::Refused ? 1 : 0;
+    EXPECT_EQ(balanceNow, balanceAsked + own + (failed ? 1 : 0));
+    if (unreadableBody(fault)) {
+      EXPECT_TRUE(f.debugged("Coins: the reply to " + call + " could not be read"));
+    }
+    keepsRunning(f.harness);
+    f.backend.release();
+  };
+}
+
+// A web page over a headless view on the runtime's transport: a page that cannot be fetched leaves
+// the view detached with the notice for the player; a 200 answer of any kind is a page and shows.
+std::shared_ptr<rt::HeadlessWebView> headlessView(rt::testing::Harness& harness) {
+  return std::make_shared<rt::HeadlessWebView>(harness.runtime().http(), harness.loop());
+}
+
+const char* const PAGE = "<html><head><title>More games</title></head><body><a href=\"x\">x</a></body></html>";
+
+void moreGamesRow(const AskedList& asked, Fault fault) {
+  ShellRow f(asked, fault == Fault::Refused ? "/v/2/" : "");
+  rt::testing::Harness& harness = f.shell.harness;
+  const std::string pagePath = "/v/2/googleplay/com.quorvel.lumvar/";
+  f.backend.endpoint(pagePath, [reply = faulty(fault, {.body = PAGE, .headers = {{"Content-Type", "text/html"}}})](
+                                   const BackendStub::Request&) { return reply; });
+  auto context = std::make_shared<AppContext>();
+  context->platform = shell::PlatformType::GOOGLEPLAY;
+  context->urlHandler = std::make_shared<shell::StandardURLHandler>();
+  context->moreGamesBaseURL = f.backend.baseUrl();
+  std::shared_ptr<MoreGamesShim> page;
+  int closes = 0;
+  auto close = std::make_shared<shell::InlineCommand>("Close", [&](const rt::ValueList&) {
+    ++closes;
+    if (page) page->removeFromParent();
+  });
+  std::shared_ptr<rt::HeadlessWebView> view;
+  page = rt::make<MoreGamesShim>(rt::Rect{0, 0, 1024, 600}, close, context, "com.quorvel.lumvar", "",
+                                 [&] { return view = headlessView(harness); });
+  harness.stage().addChild(page);
+  EXPECT_EQ(page->statusText()->text(), MoreGamesShim::LOADING_TEXT);
+  ASSERT_TRUE(f.settleWithin(DEFAULT_LIMIT_MS));
+  harness.loop().runOnce();
+  EXPECT_EQ(f.shell.traceOf("stats.logStat 3").size(), 1u);
+  if (unreadableBody(fault)) {
+    EXPECT_FALSE(page->loadError());
+    EXPECT_EQ(view->stage(), &harness.stage());
+    close->execute();
+  } else {
+    EXPECT_TRUE(page->loadError());
+    EXPECT_EQ(page->statusText()->text(), MoreGamesShim::ERROR_TEXT);
+    EXPECT_EQ(view->stage(), nullptr);
+    // A tap anywhere closes the page that could not load.
+    harness.clickAt(40, 40);
+  }
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(page->stage());
+  keepsRunning(harness);
+  page.reset();
+  view.reset();
+}
+
+void newsFeedRow(const AskedList& asked, Fault fault) {
+  ShellRow f(asked, fault == Fault::Refused ? "/newsfeed/" : "");
+  rt::testing::Harness& harness = f.shell.harness;
+  const std::string feedPath = "/newsfeed/googleplay/reviews";
+  f.backend.endpoint(feedPath, [reply = faulty(fault, {.body = PAGE, .headers = {{"Content-Type", "text/html"}}})](
+                                   const BackendStub::Request&) { return reply; });
+  std::shared_ptr<rt::HeadlessWebView> view;
+  shell::WebViewReviews::setWebViewMaker([&] { return view = headlessView(harness); });
+  auto reviews = std::make_unique<shell::WebViewReviews>(harness.stage(), rt::Rect{100, 100, 300, 250},
+                                                         std::make_shared<shell::StandardURLHandler>(),
+                                                         f.backend.baseUrl() + "newsfeed/googleplay/reviews");
+  shell::WebViewReviews::setWebViewMaker(nullptr);
+  ASSERT_TRUE(f.settleWithin(DEFAULT_LIMIT_MS));
+  harness.loop().runOnce();
+  if (unreadableBody(fault)) {
+    EXPECT_TRUE(reviews->loaded());
+    EXPECT_EQ(view->stage(), &harness.stage());
+  } else {
+    EXPECT_FALSE(reviews->loaded());
+    EXPECT_EQ(reviews->statusText()->text(), shell::WebViewReviews::CONNECTION_ERROR_TEXT);
+    EXPECT_EQ(view->stage(), nullptr);
+  }
+  // Hidden and shown again as the launcher goes and comes back, it stays as it was.
+  reviews->hide();
+  reviews->show();
+  EXPECT_EQ(view->stage() != nullptr, unreadableBody(fault));
+  keepsRunning(harness);
+  reviews.reset();
+  view.reset();
+}
+
+// The Gogamingo claim-score page: the view stays over the stage whatever the page did, and the
+// game's own close takes it away.
+void claimScoreRow(const AskedList& asked, Fault fault) {
+  ShellRow f(asked, fault == Fault::Refused ? "/claim" : "");
+  rt::testing::Harness& harness = f.shell.harness;
+  f.backend.endpoint("/claim", [reply = faulty(fault, {.body = PAGE, .headers = {{"Content-Type", "text/html"}}})](
+                                   const BackendStub::Request&) { return reply; });
+  auto native = std::make_shared<FakeNative>(shell::Gogamingo::EXTENSION_ID);
+  native->answer("claimScoreUrl", f.backend.server().url("/claim?token=1"));
+  FakeNative::registerIn(harness.runtime().native(), native);
+  std::shared_ptr<rt::HeadlessWebView> view;
+  shell::Gogamingo::setWebViewMaker([&] { return view = headlessView(harness); });
+  const AtRowEnd forget{[] {
+    shell::Gogamingo::setWebViewMaker(nullptr);
+    shell::Gogamingo::reset();
+  }};
+  shell::GogamingoService service;
+  service.stage = &harness.stage();
+  service.displayScoreboard("level3");
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(f.settleWithin(DEFAULT_LIMIT_MS));
+  harness.loop().runOnce();
+  EXPECT_EQ(view->stage(), &harness.stage());
+  service.hideScoreboard();
+  EXPECT_EQ(view->stage(), nullptr);
+  EXPECT_FALSE(shell::Gogamingo::getInstance().claimScoreView());
+  keepsRunning(harness);
+}
+
+// The banner's advert feed and its pictures: the packaged feed of the app, with one advert whose
+// picture is packaged.
+struct BannerRow : ShellRow {
+  explicit BannerRow(const AskedList& list, const std::string& refusePath = "") : ShellRow(list, refusePath) {
+    std::filesystem::create_directories(shell.appDirectory / "ads");
+    rt::BitmapData(320, 50, 0xFF40D040).savePng((shell.appDirectory / "ads/packaged.png").string());
+    std::ofstream(shell.appDirectory / "ads/adverts-googleplay.xml")
+        << R"(<adverts><advert id="packaged" imageUrl="ads/packaged.png" link="http://games.example/p"/></adverts>)";
+    context->platform = shell::PlatformType::GOOGLEPLAY;
+    context->urlHandler = std::make_shared<shell::StandardURLHandler>();
+    context->inGameAdURL = backend.baseUrl() + "selector/ads/?d=googleplay";
+    context->localAdURL = "ads/adverts-googleplay.xml";
+    shell.harness.stage().addChild(rt::make<rt::Container>());  // the game's place
+  }
+  ~BannerRow() {
+    if (banner) banner->shutdownAd();
+    banner.reset();
+  }
+  shell::InGameAd& show() {
+    banner = std::make_shared<shell::InGameAd>(shell.harness.stage(), context, "com.quorvel.lumvar");
+    banner->setLog([lines = debug](const std::string& text, int) { lines->push_back(text); });
+    banner->loadAndShowAd(100, 500);
+    return *banner;
+  }
+  bool onStage() { return banner->container() && banner->container()->parent() == &shell.harness.stage(); }
+  std::string shownId() {
+    auto& rotator = banner->adRotator;
+    return rotator && rotator->currentAdvert() && rotator->currentAdvert()->parent() ? rotator->currentAdvert()->id : "";
+  }
+
+  std::shared_ptr<AppContext> context = std::make_shared<AppContext>();
+  std::shared_ptr<shell::InGameAd> banner;
+};
+
+// A remote feed that cannot be fetched, or that holds no advert, gives way to the packaged feed once;
+// one that is not XML at all shows nothing and asks for nothing more.
+void bannerFeedRow(const AskedList& asked, Fault fault) {
+  BannerRow f(asked, fault == Fault::Refused ? "/selector/ads/" : "");
+  const std::string remote = "<adverts><advert id=\"remote\" imageUrl=\"ads/packaged.png\" link=\"http://r\"/></adverts>";
+  f.backend.endpoint("/selector/ads/", [reply = faulty(fault, {.body = remote})](const BackendStub::Request&) {
+    return reply;
+  });
+  f.show();
+  ASSERT_TRUE(f.settleWithin(DEFAULT_LIMIT_MS));
+  const bool notXml = fault == Fault::Huge;
+  ASSERT_TRUE(shell::testing::turnUntil(f.shell.harness.loop(), [&] { return notXml || f.onStage(); }));
+  f.shell.harness.advanceFrames(2);
+  if (notXml) {
+    EXPECT_FALSE(f.onStage());
+    EXPECT_EQ(f.banner->adRotator, nullptr);
+    EXPECT_TRUE(f.shell.harness.logged("the advert list could not be read"));
+  } else {
+    EXPECT_EQ(f.shownId(), "packaged");
+    EXPECT_EQ(f.shell.harness.stage().getChildIndex(f.banner->container().get()), 1);
+    if (fault != Fault::WrongType) {
+      EXPECT_TRUE(std::any_of(f.debug->begin(), f.debug->end(), [](const std::string& line) {
+        return line.rfind("[ERROR] could not load ad from server. We will load local version.:", 0) == 0;
+      }));
+    }
+  }
+  EXPECT_EQ(f.backend.requestsTo("/selector/ads/").size(), fault == Fault::Refused ? 0u : 1u);
+  keepsRunning(f.shell.harness);
+}
+
+// A banner advert whose picture cannot be had stays empty and takes no clicks; the feed's other
+// advert still shows its own.
+void bannerPictureRow(const AskedList& asked, Fault fault) {
+  BannerRow f(asked, fault == Fault::Refused ? "/pictures/broken.png" : "");
+  const std::string good = f.backend.servePicture("good.png", SAMPLE_PICTURE);
+  std::string bytes;
+  {
+    std::ifstream in(SAMPLE_PICTURE, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  f.backend.endpoint("/pictures/broken.png",
+                     [reply = faulty(fault, {.body = bytes, .headers = {{"Content-Type", "image/png"}}})](
+                         const BackendStub::Request&) { return reply; });
+  const std::string feed = "<adverts><advert id=\"broken\" imageUrl=\"" + f.backend.server().url("/pictures/broken.png") +
+                           "\" link=\"http://games.example/b\"/><advert id=\"good\" imageUrl=\"" + good +
+                           "\" link=\"http://games.example/g\"/></adverts>";
+  f.backend.endpoint("/selector/ads/", [feed](const BackendStub::Request&) { return BackendStub::Reply{.body = feed}; });
+  f.show();
+  ASSERT_TRUE(shell::testing::turnUntil(f.shell.harness.loop(), [&] { return f.banner->adRotator != nullptr; }));
+  ASSERT_TRUE(f.settleWithin(DEFAULT_LIMIT_MS));
+  const auto& adverts = f.banner->adRotator->adverts();
+  ASSERT_EQ(adverts.size(), 2u);
+  EXPECT_EQ(adverts[0]->picture(), nullptr);
+  EXPECT_NE(adverts[1]->picture(), nullptr);
+  EXPECT_TRUE(f.shell.harness.logged("advert \"broken\" shows nothing"));
+  f.shell.harness.clickAt(150, 520);
+  EXPECT_TRUE(f.shell.opener->urls().empty()) << "an empty advert takes no clicks";
+  f.banner->showNextAd();
+  EXPECT_EQ(f.shownId(), "good");
+  keepsRunning(f.shell.harness);
+}
+
+// The daily-level run of the hub: a stored file and its marker from an earlier run, the listing and
+// its files at the stub.
+struct DailyRow : AskedTimeouts {
+  explicit DailyRow(const AskedList& list, const std::string& refusePath = "")
+      : AskedTimeouts{list}, online({}, scaledOptions(list, refusePath)) {
+    std::filesystem::create_directories(storage());
+    std::ofstream(storage() / "level.xml", std::ios::binary) << OLD_LEVEL;
+    std::ofstream(storage() / (std::string("level.xml") + DownloadedFiles::MARKER_SUFFIX), std::ios::binary)
+        << DownloadedFiles::md5Hex(OLD_LEVEL);
+  }
+  ~DailyRow() { updater.reset(); }
+
+  static constexpr const char* OLD_LEVEL = "<level id=\"old\"/>";
+  static constexpr const char* NEW_LEVEL = "<level id=\"new\"/>";
+
+  static std::filesystem::path storage() { return AppFiles::storageDirectory(); }
+  static std::string read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  std::string listing() const { return BackendStub::dailyLevelPath("tzm"); }
+
+  void start() {
+    updater = std::make_unique<DailyLevelUpdater>(online.harness.stage(), "tzm", [this] { ++completions; },
+                                                   [this](const std::string& text, int) { logs.push_back(text); });
+  }
+  // Frames until the run has ended; the stub answers in real time.
+  bool runToEnd() {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) * 2 + SLACK_MS);
+    while (completions == 0) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      online.harness.advanceFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  // The stored level and its marker are still those of the earlier run.
+  void expectOldLevelKept() {
+    EXPECT_EQ(read(storage() / "level.xml"), OLD_LEVEL);
+    EXPECT_EQ(read(storage() / (std::string("level.xml") + DownloadedFiles::MARKER_SUFFIX)),
+              DownloadedFiles::md5Hex(OLD_LEVEL));
+  }
+  bool screenGone() {
+    for (std::size_t i = 0; i < online.harness.stage().numChildren(); ++i)
+      if (std::dynamic_pointer_cast<shell::DailyLevelUpdaterUI>(online.harness.stage().getChildAt(i))) return false;
+    return true;
+  }
+
+  OnlineFixture online;
+  std::unique_ptr<DailyLevelUpdater> updater;
+  int completions = 0;
+  std::vector<std::string> logs;
+};
+
+// The listing cannot be had or read: the run ends at once and the hub goes on with what it has.
+void dailyListingRow(const AskedList& asked, Fault fault) {
+  DailyRow f(asked, fault == Fault::Refused ? "/daily_level/" : "");
+  const std::string listing = "<files><file name=\"level.xml\" md5=\"" + DownloadedFiles::md5Hex(DailyRow::NEW_LEVEL) +
+                              "\"/></files>";
+  f.online.backend.endpoint(f.listing(), [reply = faulty(fault, {.body = listing})](const BackendStub::Request&) {
+    return reply;
+  });
+  f.start();
+  ASSERT_TRUE(f.runToEnd());
+  f.online.harness.advanceFrames(2);
+  EXPECT_EQ(f.completions, 1);
+  EXPECT_TRUE(f.screenGone());
+  f.expectOldLevelKept();
+  EXPECT_TRUE(f.online.backend.requestsTo(f.listing() + "level.xml").empty());
+  keepsRunning(f.online.harness);
+  f.online.backend.release();
+}
+
+// One listed file cannot be had: it keeps its stored copy and marker for the next run, while the
+// other listed file is taken.
+void dailyFileRow(const AskedList& asked, Fault fault) {
+  DailyRow f(asked, fault == Fault::Refused ? "/daily_level/tzm/level.xml" : "");
+  const std::string other = "<level id=\"other\"/>";
+  f.online.backend.setDailyLevels("tzm", {{.name = "level.xml", .bytes = DailyRow::NEW_LEVEL}, {.name = "other.xml", .bytes = other}});
+  f.online.backend.answer(f.listing() + "level.xml", faulty(fault, {.body = DailyRow::NEW_LEVEL}));
+  f.start();
+  ASSERT_TRUE(f.runToEnd());
+  EXPECT_EQ(f.completions, 1);
+  EXPECT_TRUE(f.screenGone());
+  f.expectOldLevelKept();
+  EXPECT_EQ(DailyRow::read(DailyRow::storage() / "other.xml"), other);
+  EXPECT_TRUE(std::any_of(f.logs.begin(), f.logs.end(), [](const std::string& line) {
+    return line.rfind("The new daily file level.xml was not taken", 0) == 0;
+  }));
+  keepsRunning(f.online.harness);
+  f.online.backend.release();
+}
+
+// A promotion overlay's bundle listed for download cannot be had: nothing of it is stored, and the
+// overlay shows from the bundle packaged with the app.
+void overlayBundleRow(const AskedList& asked, Fault fault) {
+  const std::string bundle = AssetLibrary::bundleFileName("notifyDynamic");
+  DailyRow f(asked, fault == Fault::Refused ? "/daily_level/tzm/" + bundle : "");
+  resetPromotions();
+  const AtRowEnd forget{[] {
+    resetPromotions();
+    AppFiles::reset();
+  }};
+  const std::filesystem::path packaged = std::filesystem::path(LUMVAR_PACKAGED_DATA) / bundle;
+  const std::filesystem::path appDirectory = f.online.harness.runtime().dataDirectory() / "app";
+  std::filesystem::create_directories(appDirectory);
+  std::filesystem::copy_file(packaged, appDirectory / bundle, std::filesystem::copy_options::overwrite_existing);
+  AppFiles::setAppDirectory(appDirectory);
+  const std::string bytes = DailyRow::read(packaged);
+  f.online.backend.setDailyLevels("tzm", {{.name = bundle, .bytes = bytes}});
+  f.online.backend.answer(f.listing() + bundle, faulty(fault, {.body = bytes}));
+  f.start();
+  ASSERT_TRUE(f.runToEnd());
+  EXPECT_FALSE(std::filesystem::exists(DailyRow::storage() / bundle));
+  EXPECT_FALSE(std::filesystem::exists(DailyRow::storage() / (bundle + DownloadedFiles::MARKER_SUFFIX)));
+  EXPECT_EQ(shell::FileStorage::getFilePath(bundle), bundle);
+  OverlayManager::registerOverlay("notifyDynamic");
+  ASSERT_TRUE(f.online.harness.advanceUntil([] { return !AssetLibrary::loading(); }, 600));
+  OverlayManager::checkOverlaysWithGameLocation("main_menu");
+  ASSERT_EQ(OverlayManager::getInstance().overlayList().size(), 1u);
+  EXPECT_TRUE(OverlayManager::getInstance().overlayList()[0]->showing());
+  keepsRunning(f.online.harness);
+  f.online.backend.release();
+}
+
+// The house ad's bundle cannot be had: the house ad shows nothing this run, says so once, and the
+// bundles queued after it still load.
+void houseAdBundleRow(const AskedList& asked, Fault fault) {
+  ShellRow f(asked, fault == Fault::Refused ? HouseXMLAd::BUNDLE_PATH : "");
+  resetPromotions();
+  IntersitialAdManager::reset();
+  const AtRowEnd forget{[] {
+    IntersitialAdManager::reset();
+    resetPromotions();
+  }};
+  const std::string bundle = AssetLibrary::bundleFileName(HouseXMLAd::BUNDLE_NAME);
+  const std::string bytes = DailyRow::read(std::filesystem::path(LUMVAR_PACKAGED_DATA) / bundle);
+  f.backend.endpoint(std::string(HouseXMLAd::BUNDLE_PATH) + bundle,
+                     [reply = faulty(fault, {.body = bytes})](const BackendStub::Request&) { return reply; });
+  const std::string overlay = AssetLibrary::bundleFileName("notifyDynamic");
+  std::filesystem::copy_file(std::filesystem::path(LUMVAR_PACKAGED_DATA) / overlay, f.shell.appDirectory / overlay);
+  shell::ALSettings::loadXML(ShellFixture::descriptor(
+      {{"ctx", "googleplay"}, {"abb", f.backend.baseUrl()}, {"sdb", f.backend.baseUrl()}}));
+  auto ad = HouseXMLAd::create();
+  bool overlayLoaded = false;
+  AssetLibrary::loadAssetSWF(overlay, [&] { overlayLoaded = true; });
+  ad->showAd("gameWin");
+  ASSERT_TRUE(shell::testing::turnUntil(f.shell.harness.loop(), [] { return !AssetLibrary::loading(); },
+                                        static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
+  f.shell.harness.advanceFrames(2);
+  EXPECT_FALSE(ad->assetsLoaded());
+  EXPECT_FALSE(ad->showing());
+  EXPECT_EQ(std::count(f.debug->begin(), f.debug->end(),
+                       "House ad assets failed to load; the house ad shows nothing this run."),
+            1);
+  EXPECT_TRUE(overlayLoaded) << "the queue goes on after the failed bundle";
+  ad->showAd("gameWin");
+  EXPECT_FALSE(ad->showing());
+  keepsRunning(f.shell.harness);
+}
+
+
 const std::vector<Request> REQUESTS = {
-    {"the ad-network list", AdBackendStub::NETWORK_PATH, DEFAULT_LIMIT_MS,
+    {"the ad-network list", BackendStub::NETWORK_LIST, DEFAULT_LIMIT_MS,
      adRow([](FaultFixture& f, Fault fault) {
        f.backend.setNetworkReply(faulty(fault, {.body = R"({"network": "heyzap", "defaultNetworkWeights": [{"name": "heyzap", "weight": 100}]})"}));
        f.startAds(fault == Fault::Refused, false);
@@ -285,7 +739,7 @@ const std::vector<Request> REQUESTS = {
        for (std::size_t i = from; i < f.trace->size(); ++i) shown = shown || (*f.trace)[i].rfind("show ", 0) == 0;
        EXPECT_TRUE(shown) << "an advert still shows without the list";
      })},
-    {"the partner advert's description", AdBackendStub::PARTNER_AD_PATH, DEFAULT_LIMIT_MS,
+    {"the partner advert's description", BackendStub::PARTNER_AD, DEFAULT_LIMIT_MS,
      adRow([](FaultFixture& f, Fault fault) {
        f.startAds(false, fault == Fault::Refused);
        const std::string picture = f.backend.servePicture("ad.png", SAMPLE_PICTURE);
@@ -307,9 +761,9 @@ const std::vector<Request> REQUESTS = {
          bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
        }
        StubReply good{.body = bytes, .headers = {{"Content-Type", "image/png"}}};
-       f.backend.server.route("/pictures/ad.png", faulty(fault, good));
+       f.backend.server().route("/pictures/ad.png", faulty(fault, good));
        const std::string picture =
-           fault == Fault::Refused ? refusingBaseUrl() + "pictures/ad.png" : f.backend.server.url("/pictures/ad.png");
+           fault == Fault::Refused ? refusingBaseUrl() + "pictures/ad.png" : f.backend.server().url("/pictures/ad.png");
        f.backend.queuePartnerAd("https://partner.example/g", picture);
        auto ad = QuilmsAdSystem::create();
        ad->showAd("playing");
@@ -317,10 +771,10 @@ const std::vector<Request> REQUESTS = {
                                              static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
        EXPECT_FALSE(ad->showing());
      })},
-    {"the partner advert's click report", AdBackendStub::CLICK_REPORT_PATH, DEFAULT_LIMIT_MS,
+    {"the partner advert's click report", BackendStub::CLICK_REPORT, DEFAULT_LIMIT_MS,
      adRow([](FaultFixture& f, Fault fault) {
        f.startAds(false, false);
-       f.backend.server.route(AdBackendStub::CLICK_REPORT_PATH, faulty(fault, {.body = "{}"}));
+       f.backend.answer(BackendStub::CLICK_REPORT, faulty(fault, {.body = "{}"}));
        f.backend.queuePartnerAd("https://partner.example/g", f.backend.servePicture("ad.png", SAMPLE_PICTURE));
        auto ad = QuilmsAdSystem::create();
        ad->showAd("playing");
@@ -364,6 +818,24 @@ const std::vector<Request> REQUESTS = {
     {"the device store's event", BackendStub::DEVICE_STORE_EVENT, DEFAULT_LIMIT_MS, deviceStorePostRow(true)},
     {"a statistic", BackendStub::LOG_STAT, DEFAULT_LIMIT_MS, statisticsRow(false)},
     {"a subscription", BackendStub::SUBSCRIBE, DEFAULT_LIMIT_MS, statisticsRow(true)},
+    {"the install log", BackendStub::LOG_INSTALL, DEFAULT_LIMIT_MS, referralRow(false)},
+    {"the referral report", BackendStub::APPEBEE, DEFAULT_LIMIT_MS, referralRow(true)},
+    {"the coins schemas", "/coins/api/getCurrencySchemas", DEFAULT_LIMIT_MS, coinsRow("getCurrencySchemas")},
+    {"the coins login", "/coins/api/loginFromDevice", DEFAULT_LIMIT_MS, coinsRow("loginFromDevice")},
+    {"the coins balance", "/coins/api/balance", DEFAULT_LIMIT_MS, coinsRow("balance")},
+    {"a coins grant", "/coins/api/grantCurrency", DEFAULT_LIMIT_MS, coinsRow("grantCurrency")},
+    {"a coins spend", "/coins/api/spendCurrency", DEFAULT_LIMIT_MS, coinsRow("spendCurrency")},
+    {"the coins apps list", "/coins/api/getInstalledApps", DEFAULT_LIMIT_MS, coinsRow("getInstalledApps")},
+    {"a coins install grant", "/coins/api/grantAppInstall", DEFAULT_LIMIT_MS, coinsRow("grantAppInstall")},
+    {"the more-games page", "/v/2/googleplay/com.quorvel.lumvar/", DEFAULT_LIMIT_MS, moreGamesRow},
+    {"the hub's news feed", "/newsfeed/googleplay/reviews", DEFAULT_LIMIT_MS, newsFeedRow},
+    {"the claim-score page", "/claim", DEFAULT_LIMIT_MS, claimScoreRow},
+    {"the banner's advert feed", "/selector/ads/", DEFAULT_LIMIT_MS, bannerFeedRow},
+    {"a banner advert's picture", "/pictures/broken.png", DEFAULT_LIMIT_MS, bannerPictureRow},
+    {"the daily-level listing", "/daily_level/tzm/", DEFAULT_LIMIT_MS, dailyListingRow},
+    {"a daily level", "/daily_level/tzm/level.xml", DEFAULT_LIMIT_MS, dailyFileRow},
+    {"a promotion overlay's bundle", "/daily_level/tzm/notifyDynamic.dat", DEFAULT_LIMIT_MS, overlayBundleRow},
+    {"the house ad's bundle", "/files/generic/asset-bundles/conversation.dat", DEFAULT_LIMIT_MS, houseAdBundleRow},
 };
 
 const Fault FAULTS[] = {Fault::Hang,    Fault::Drip, Fault::Cut,       Fault::ServerError,
@@ -371,24 +843,34 @@ const Fault FAULTS[] = {Fault::Hang,    Fault::Drip, Fault::Cut,       Fault::Se
 
 }  // namespace
 
-TEST(FaultInjection, everyRequestMeetsEveryFaultWithItsFallbackWithinItsTimeOutAndTheAppRunsOn) {
-  for (const Request& request : REQUESTS) {
-    for (Fault fault : FAULTS) {
-      SCOPED_TRACE(std::string(request.name) + " meets " + faultName(fault));
-      auto asked = std::make_shared<std::vector<ScaledTimeouts::Asked>>();
-      const auto started = std::chrono::steady_clock::now();
-      request.run(asked, fault);
-      const auto tookMs =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-      EXPECT_LE(tookMs, request.limitMs * TIME_SCALE * 2 + SLACK_MS);
-      bool seen = false;
-      for (const auto& one : *asked) {
-        if (one.url.find(request.path) == std::string::npos) continue;
-        seen = true;
-        EXPECT_LE(one.timeoutMs, request.limitMs) << one.url;
-        EXPECT_LE(one.connectTimeoutMs, request.limitMs) << one.url;
-      }
-      EXPECT_TRUE(seen) << "the request was never made";
+// One test per request, so that the requests' rows run side by side; each meets every fault.
+class FaultInjection : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(FaultInjection, theRequestMeetsEveryFaultWithItsFallbackWithinItsTimeOutAndTheAppRunsOn) {
+  const Request& request = REQUESTS[GetParam()];
+  for (Fault fault : FAULTS) {
+    SCOPED_TRACE(std::string(request.name) + " meets " + faultName(fault));
+    auto asked = std::make_shared<std::vector<ScaledTimeouts::Asked>>();
+    const auto started = std::chrono::steady_clock::now();
+    request.run(asked, fault);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LE(tookMs, request.limitMs * TIME_SCALE * 2 + SLACK_MS);
+    bool seen = false;
+    for (const auto& one : *asked) {
+      if (one.url.find(request.path) == std::string::npos) continue;
+      seen = true;
+      EXPECT_LE(one.timeoutMs, request.limitMs) << one.url;
+      EXPECT_LE(one.connectTimeoutMs, request.limitMs) << one.url;
     }
+    EXPECT_TRUE(seen) << "the request was never made";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRequest, FaultInjection, ::testing::Range<std::size_t>(0, REQUESTS.size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name;
+                           for (char c : std::string(REQUESTS[info.param].name))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });

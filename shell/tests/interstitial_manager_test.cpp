@@ -16,7 +16,7 @@
 #include "rt/testing/FakeNative.h"
 
 using shell::IntersitialAdManager;
-using shell::testing::AdBackendStub;
+using shell::testing::BackendStub;
 using shell::testing::AdFixture;
 using Settings = std::vector<std::pair<std::string, std::string>>;
 using Lines = std::vector<std::string>;
@@ -154,7 +154,7 @@ TEST(IntersitialAdManager, theNetworkListIsAskedForOnceWithTheDeviceQueryEncoded
   fixture.addAd("heyzap");
   fixture.addAd("vungle");
   ASSERT_TRUE(fixture.settle());
-  const auto requests = fixture.backend.requestsTo(AdBackendStub::NETWORK_PATH);
+  const auto requests = fixture.backend.requestsTo(BackendStub::NETWORK_LIST);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].query, "c=googleplay&o=landscape&p=com.quorvel.lumvar&d=id%20with%26odd%3Dchars");
   EXPECT_TRUE(fixture.wroteDebug("Intersitial Ad Manager Created"));

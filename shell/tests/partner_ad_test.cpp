@@ -15,7 +15,7 @@
 #include "rt/display/Stage.h"
 
 using shell::QuilmsAdSystem;
-using shell::testing::AdBackendStub;
+using shell::testing::BackendStub;
 using shell::testing::AdFixture;
 using Lines = std::vector<std::string>;
 
@@ -82,8 +82,8 @@ TEST(QuilmsAdSystem, eachReplyShowsTheAdvertOrNothingWithItsLine) {
     SCOPED_TRACE(c.name);
     PartnerFixture fixture;
     const std::string address = c.picture ? fixture.backend.servePicture("ad.png", SAMPLE_PICTURE)
-                                          : (fixture.backend.server.route("/pictures/ad.png", rt::testing::StubReply{.body = "GIF89a not really"}),
-                                             fixture.backend.server.url("/pictures/ad.png"));
+                                          : (fixture.backend.server().route("/pictures/ad.png", rt::testing::StubReply{.body = "GIF89a not really"}),
+                                             fixture.backend.server().url("/pictures/ad.png"));
     rt::testing::StubReply reply = c.reply;
     if (auto at = reply.body.find(image); at != std::string::npos) reply.body.replace(at, image.size(), address);
     fixture.backend.queuePartnerReply(reply);
@@ -148,12 +148,12 @@ TEST(QuilmsAdSystem, aTapOnThePictureReportsTheClickOpensTheLinkAndCloses) {
   EXPECT_EQ(fixture.opener->urls(), (Lines{LINK}));
   EXPECT_TRUE(fixture.wroteDebug("handling url:partner.example/games/lumvar-deluxe?from=ad"));
   ASSERT_TRUE(shell::testing::turnUntil(fixture.harness.loop(), [&] {
-    return !fixture.backend.requestsTo(AdBackendStub::CLICK_REPORT_PATH).empty();
+    return !fixture.backend.requestsTo(BackendStub::CLICK_REPORT).empty();
   }));
-  const auto reports = fixture.backend.requestsTo(AdBackendStub::CLICK_REPORT_PATH);
+  const auto reports = fixture.backend.requestsTo(BackendStub::CLICK_REPORT);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].query, "c=googleplay&o=landscape&p=com.quorvel.lumvar&d=XIDO-1&a=click");
-  const auto descriptions = fixture.backend.requestsTo(AdBackendStub::PARTNER_AD_PATH);
+  const auto descriptions = fixture.backend.requestsTo(BackendStub::PARTNER_AD);
   ASSERT_EQ(descriptions.size(), 1u);
   EXPECT_EQ(descriptions[0].query, "c=googleplay&o=landscape&p=com.quorvel.lumvar&d=XIDO-1");
   EXPECT_EQ(fixture.gameClicks, 0);
@@ -204,7 +204,7 @@ TEST(QuilmsAdSystem, theAnswerToAnOvertakenRequestShowsNothingWheneverItComes) {
   racing.backend.queuePartnerAd("https://partner.example/new", fast);
   racing.ad->showAd("playing");
   ASSERT_TRUE(shell::testing::turnUntil(racing.harness.loop(), [&] {
-    return !racing.backend.requestsTo(AdBackendStub::PARTNER_AD_PATH).empty();
+    return !racing.backend.requestsTo(BackendStub::PARTNER_AD).empty();
   }));
   racing.ad->showAd("playing");
   ASSERT_TRUE(racing.settle());

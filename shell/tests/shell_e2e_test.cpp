@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "AdBackendStub.h"
+#include "BackendStub.h"
 #include "HostFixture.h"
 #include "assets/AssetLibrary.h"
 #include "qvgamewrapper/GameConfig.h"
@@ -332,7 +332,7 @@ TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
 TEST(ShellEndToEnd, theFirstStageAsksForAnInterstitialAfterTheFifthLevelAndPlaysOn) {
   HostFixture fixture(LUMVAR_E2E_GAME);
   rt::testing::Harness& harness = fixture.harness;
-  shell::testing::AdBackendStub backend;
+  shell::testing::BackendStub backend;
   backend.setNetworkList(R"({"network": "applovin"})");
   shell::ShellServices& services = shell::ShellServices::current();
   services.interstitials = std::make_shared<shell::IntersitialAdService>();
@@ -354,7 +354,7 @@ TEST(ShellEndToEnd, theFirstStageAsksForAnInterstitialAfterTheFifthLevelAndPlays
   ASSERT_TRUE(harness.advanceUntil(
       [&] { return app.gameWrapper->gameLoader() && app.gameWrapper->gameLoader()->visible(); }, 600));
   ASSERT_TRUE(shell::testing::turnUntil(harness.loop(), [&] { return harness.runtime().http().inFlight() == 0; }));
-  ASSERT_EQ(backend.requestsTo(shell::testing::AdBackendStub::NETWORK_PATH).size(), 1u);
+  ASSERT_EQ(backend.requestsTo(shell::testing::BackendStub::NETWORK_LIST).size(), 1u);
   EXPECT_EQ(shell::IntersitialAdManager::getInstance().networkMode(), "applovin");
   auto loader = app.gameWrapper->gameLoader();
   ASSERT_GT(loader->numChildren(), 0u);

@@ -22,7 +22,6 @@
 #include "rt/store/LocalStore.h"
 #include "rt/text/Fonts.h"
 
-#include "../net/curl/CurlLibrary.h"
 #include "../sound/sdl/MixerLibrary.h"
 
 namespace rt {
@@ -50,13 +49,6 @@ Runtime& Runtime::current() {
 }
 
 Runtime* Runtime::currentOrNull() { return currentRuntime; }
-
-void Runtime::preload(const RuntimeOptions& options) {
-  // The HTTP library first: the shell's first requests go out before the first frame, while the
-  // sound device opens only when the game loads its sounds.
-  if (!options.httpTransport) preloadCurl();
-  if (options.audio) preloadMixer();
-}
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink_(options_.logSink) {
   if (currentRuntime) throw Error("a runtime already exists");
@@ -96,6 +88,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
     loop_->addSource(window_.get());
     traceMark("window");
   }
+  // The mixer only now: opening the window waits for any library load under way, and the sound
+  // device is first asked for when a game loads its sounds.
+  if (options_.audio) preloadMixer();
 
   loop_->addFrameHandler(FramePhase::Input, [this] { stage_->processInput(); });
   loop_->addFrameHandler(FramePhase::EnterFrame, [this] { broadcastEnterFrame(); });

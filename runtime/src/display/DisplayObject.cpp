@@ -57,7 +57,7 @@ std::shared_ptr<Container> DisplayObject::parentShared() const {
 Stage* DisplayObject::stage() const {
   const DisplayObject* top = this;
   while (top->parent_) top = top->parent_;
-  return dynamic_cast<Stage*>(const_cast<DisplayObject*>(top));
+  return top->isStage_ ? static_cast<Stage*>(const_cast<DisplayObject*>(top)) : nullptr;
 }
 
 void DisplayObject::removeFromParent() {
@@ -66,7 +66,7 @@ void DisplayObject::removeFromParent() {
 
 Matrix DisplayObject::concatenatedMatrix() const {
   Matrix m = localMatrix();
-  for (const DisplayObject* p = parent_; p && !dynamic_cast<const Stage*>(p); p = p->parent_) m = p->localMatrix() * m;
+  for (const DisplayObject* p = parent_; p && !p->isStage_; p = p->parent_) m = p->localMatrix() * m;
   return m;
 }
 

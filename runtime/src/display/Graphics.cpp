@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "rt/render/CairoUtil.h"
 
@@ -17,6 +19,10 @@ Matrix Gradient::createBox(double width, double height, double rotation, double 
   double cs = std::cos(rotation), sn = std::sin(rotation);
   return {cs * width / 1638.4, sn * height / 1638.4, -sn * width / 1638.4, cs * height / 1638.4,
           tx + width / 2, ty + height / 2};
+}
+
+std::shared_ptr<const Graphics> Graphics::share(Graphics drawing) {
+  return std::make_shared<const Graphics>(std::move(drawing));
 }
 
 void Graphics::push(Command command) {
@@ -165,6 +171,108 @@ cairo_pattern_t* makeGradient(const Gradient& g) {
   cairo_matrix_t m{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
   cairo_pattern_set_matrix(p, &m);
   return p;
+}
+
+// Fills the current path with an opaque radial gradient as cairo would, many times faster: cairo
+// works out every pixel of a radial gradient in double precision, and a full-screen backdrop spent
+// most of a first frame there. Here the colours come from a table, for the pixels the fill can
+// reach, into an image that the fill then copies. False, with nothing drawn, when the gradient is
+// not one this handles (see-through stops, a degenerate box) or the fill is too small to pay.
+bool fillOpaqueRadial(cairo_t* cr, const Gradient& g) {
+  constexpr double MIN_PIXELS = 4096, MAX_PIXELS = 16384.0 * 4096;
+  constexpr int TABLE = 4096;
+  if (g.type != GradientType::Radial || g.stops.empty()) return false;
+  struct Stop {
+    double at, r, g, b;
+  };
+  std::vector<Stop> stops;
+  stops.reserve(g.stops.size());
+  for (const GradientStop& s : g.stops) {
+    if (!(s.alpha >= 1) || !std::isfinite(s.ratio)) return false;
+    stops.push_back({std::clamp(s.ratio / 255.0, 0.0, 1.0), static_cast<double>((s.color >> 16) & 0xFF),
+                     static_cast<double>((s.color >> 8) & 0xFF), static_cast<double>(s.color & 0xFF)});
+  }
+  // Stops at the same place keep their order, as cairo keeps them.
+  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at < b.at; });
+  const Matrix& box = g.matrix;
+  const double det = box.determinant();
+  if (!(std::abs(det) > 1e-12) || !std::isfinite(det)) return false;
+
+  // The device pixels the fill can reach: its extents within the clip's.
+  double fx1, fy1, fx2, fy2, cx1, cy1, cx2, cy2;
+  cairo_fill_extents(cr, &fx1, &fy1, &fx2, &fy2);
+  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+  auto deviceBox = [cr](double x1, double y1, double x2, double y2) {
+    double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+    const double l = *std::min_element(xs, xs + 4), t = *std::min_element(ys, ys + 4);
+    return Rect{l, t, *std::max_element(xs, xs + 4) - l, *std::max_element(ys, ys + 4) - t};
+  };
+  const Rect reach = deviceBox(fx1, fy1, fx2, fy2).intersected(deviceBox(cx1, cy1, cx2, cy2));
+  if (!std::isfinite(reach.x) || !std::isfinite(reach.y) || !std::isfinite(reach.width) || !std::isfinite(reach.height))
+    return false;
+  if (reach.width <= 0 || reach.height <= 0) return true;  // nothing of it shows
+  const double x0 = std::floor(reach.x), y0 = std::floor(reach.y);
+  const double wd = std::ceil(reach.right()) - x0, hd = std::ceil(reach.bottom()) - y0;
+  if (wd * hd < MIN_PIXELS || wd * hd > MAX_PIXELS || std::abs(x0) > 1e7 || std::abs(y0) > 1e7) return false;
+  const int w = static_cast<int>(wd), h = static_cast<int>(hd);
+
+  // From device space to the gradient's own, where the colour depends on the distance from the
+  // centre (819.2 at the last stop).
+  cairo_matrix_t toUser;
+  cairo_get_matrix(cr, &toUser);
+  if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) return false;
+  const Matrix inv = box.inverted();
+  const cairo_matrix_t toBox{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
+  cairo_matrix_t toGradient;
+  cairo_matrix_multiply(&toGradient, &toUser, &toBox);
+
+  std::vector<std::uint32_t> table(TABLE);
+  for (int k = 0; k < TABLE; ++k) {
+    const double t = static_cast<double>(k) / (TABLE - 1);
+    std::size_t next = 0;
+    while (next < stops.size() && stops[next].at <= t) ++next;
+    const Stop& a = stops[next == 0 ? 0 : next - 1];
+    const Stop& b = stops[next == stops.size() ? stops.size() - 1 : next];
+    const double f = b.at > a.at ? (t - a.at) / (b.at - a.at) : 0;
+    auto channel = [f](double from, double to) { return static_cast<std::uint32_t>(std::lround(from + (to - from) * f)); };
+    table[static_cast<std::size_t>(k)] = 0xFF000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
+  }
+
+  // The pixels go to memory kept from one fill to the next: a fresh image of a full screen would
+  // cost more in page faults than its colours.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+  thread_local std::vector<std::uint32_t> pixels;
+  pixels.resize(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(h));
+  cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                               CAIRO_FORMAT_RGB24, w, h, stride);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return false;
+  }
+  const float scale = static_cast<float>((TABLE - 1) / 819.2);
+  const float stepX = static_cast<float>(toGradient.xx), stepY = static_cast<float>(toGradient.yx);
+  for (int j = 0; j < h; ++j) {
+    std::uint32_t* row = pixels.data() + static_cast<std::ptrdiff_t>(j) * (stride / 4);
+    double ox = x0 + 0.5, oy = y0 + j + 0.5;
+    cairo_matrix_transform_point(&toGradient, &ox, &oy);
+    const float gx = static_cast<float>(ox), gy = static_cast<float>(oy);
+    for (int i = 0; i < w; ++i) {
+      const float x = gx + stepX * static_cast<float>(i), y = gy + stepY * static_cast<float>(i);
+      const float d = std::min(std::sqrt(x * x + y * y) * scale + 0.5f, static_cast<float>(TABLE - 1));
+      row[i] = table[static_cast<std::size_t>(d)];
+    }
+  }
+  cairo_surface_mark_dirty(image);
+  cairo_save(cr);
+  // The path is kept in device space: with the identity matrix the image sits on device pixels.
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, image, x0, y0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_fill_preserve(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+  return true;
 }
 
 struct Style {
@@ -380,7 +488,9 @@ void Graphics::replay(void* cairoContext) const {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   walk(cr, commands_, [&](const Style& fill, const Style& line) {
-    if (fill.kind != Style::None) {
+    if (fill.kind == Style::Grad && fillOpaqueRadial(cr, gradients_[static_cast<std::size_t>(fill.gradient)])) {
+      // drawn
+    } else if (fill.kind != Style::None) {
       setSource(cr, fill, gradients_);
       cairo_fill_preserve(cr);
     }

@@ -26,7 +26,9 @@ Stage::Stage(Loop& loop, int viewportWidth, int viewportHeight)
       contentWidth_(std::max(1, viewportWidth)),
       contentHeight_(std::max(1, viewportHeight)),
       viewportWidth_(std::max(1, viewportWidth)),
-      viewportHeight_(std::max(1, viewportHeight)) {}
+      viewportHeight_(std::max(1, viewportHeight)) {
+  markAsStage();
+}
 
 Stage::~Stage() = default;
 

@@ -94,8 +94,11 @@ bool EventDispatcher::dispatchEvent(Event& event) {
   event.stopped_ = event.stoppedImmediate_ = false;
   // Most events find nobody listening anywhere on their path (every object put on the stage gets
   // "addedToStage"): then there is no path to fix and nothing to call.
-  bool heard = listeners_.count(event.type()) != 0;
-  for (EventDispatcher* p = eventParent(); p && !heard; p = p->eventParent()) heard = p->listeners_.count(event.type()) != 0;
+  auto listens = [&event](const EventDispatcher* d) {
+    return !d->listeners_.empty() && d->listeners_.count(event.type()) != 0;
+  };
+  bool heard = listens(this);
+  for (EventDispatcher* p = eventParent(); p && !heard; p = p->eventParent()) heard = listens(p);
   if (!heard) {
     event.target_ = this;
     event.phase_ = EventPhase::None;
@@ -148,6 +151,12 @@ bool EventDispatcher::dispatchAtTarget(Event& event) {
 }
 
 bool EventDispatcher::dispatchEvent(const std::string& type, bool bubbles) {
+  // Unheard, a new event would only be made and dropped (its type copied, off the heap when long):
+  // nothing can prevent it, so it is not made at all.
+  auto listens = [&type](const EventDispatcher* d) { return !d->listeners_.empty() && d->listeners_.count(type) != 0; };
+  bool heard = listens(this);
+  for (EventDispatcher* p = eventParent(); p && !heard; p = p->eventParent()) heard = listens(p);
+  if (!heard) return true;
   Event event(type, bubbles);
   return dispatchEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "rt/net/Http.h"
 
 #include <cmath>
+#include <utility>
 
 #include "rt/core/Log.h"
 #include "curl/CurlTransport.h"
@@ -109,6 +110,21 @@ HttpRequestId Http::send(HttpRequest request, HttpCallbacks callbacks) {
     refused_.emplace_back(id, "refused: " + why);
     return id;
   }
+  if (realTransportWaits()) {
+    waiting_.emplace_back(id, std::move(request));
+    return id;
+  }
+  start(id, request);
+  return id;
+}
+
+// On the wall clock the loop draws its first frame on its first turn; a loop on a test's clock, or
+// one without frames, does not wait for it.
+bool Http::realTransportWaits() const {
+  return !transport_ && !loop_.clock().manual() && loop_.framesEnabled() && loop_.frameCount() == 0;
+}
+
+void Http::start(HttpRequestId id, const HttpRequest& request) {
   HttpTransferCallbacks transfer;
   transfer.progress = [this, id](std::uint64_t loaded, std::int64_t total) { progress(id, loaded, total); };
   transfer.done = [this, id](HttpTransferResult result) { finish(id, std::move(result)); };
@@ -117,7 +133,7 @@ HttpRequestId Http::send(HttpRequest request, HttpCallbacks callbacks) {
     transport = &this->transport();
   } catch (const std::exception& e) {
     refused_.emplace_back(id, e.what());
-    return id;
+    return;
   }
   try {
     transport->start(id, request, std::move(transfer));
@@ -126,18 +142,22 @@ HttpRequestId Http::send(HttpRequest request, HttpCallbacks callbacks) {
     transport->cancel(id);
     refused_.emplace_back(id, std::string("cannot start the transfer: ") + e.what());
   }
-  return id;
 }
 
 bool Http::cancel(HttpRequestId id) {
   auto it = requests_.find(id);
   if (it == requests_.end()) return false;
   requests_.erase(it);
+  std::erase_if(waiting_, [id](const auto& w) { return w.first == id; });
   if (transport_) transport_->cancel(id);
   return true;
 }
 
 void Http::poll() {
+  if (!waiting_.empty() && !realTransportWaits()) {
+    for (auto& [id, request] : std::exchange(waiting_, {}))
+      if (requests_.count(id)) start(id, request);
+  }
   auto refused = std::move(refused_);
   refused_.clear();
   for (auto& [id, why] : refused) finish(id, HttpTransferResult{false, {}, std::move(why)});
@@ -145,14 +165,16 @@ void Http::poll() {
 }
 
 double Http::nextDeadlineMs() const {
-  if (!refused_.empty()) return 0;
+  if (!refused_.empty() || (!waiting_.empty() && !realTransportWaits())) return 0;
   return transport_ ? transport_->nextDeadlineMs() : -1;
 }
 
-bool Http::wait(double timeoutMs) { return refused_.empty() && transport_ && transport_->wait(timeoutMs); }
+bool Http::wait(double timeoutMs) {
+  return refused_.empty() && waiting_.empty() && transport_ && transport_->wait(timeoutMs);
+}
 
 HttpTransport& Http::transport() {
-  // libcurl is opened with the first request: runs that never go online do not load it.
+  // libcurl is opened with the first request that starts: runs that never go online do not load it.
   if (!transport_) transport_ = std::make_unique<CurlTransport>();
   return *transport_;
 }

@@ -55,6 +55,8 @@ objectBtn::objectBtn(std::shared_ptr<CellPropertie> propertieTemplate, int count
   label_->setName("label");
   label_->setSelectable(false);
   label_->setFormat(TextFont::format(LABEL_COLOR, LABEL_SIZE, rt::TextAlign::Justify));
+  // The count goes in before the field sizes itself, so the text is laid out once, not twice.
+  if (count >= 1) label_->setText("x" + std::to_string(count));
   label_->setAutoSize(rt::AutoSize::Left);
   // A dark rim keeps the pale count readable over the bright icons.
   rt::DropShadowFilter rim;

@@ -56,11 +56,6 @@ public:
   explicit Runtime(RuntimeOptions options = {});
   ~Runtime();
 
-  // Starts loading, beside the caller's own start-up, the libraries that a runtime with these options
-  // opens in its first moments (the sound mixer with audio, the HTTP library unless a transport is
-  // given, the image decoder), which are the longest steps of a start. Call it as soon as the options
-  // are known; a runtime built later finds them loaded, or waits for the load under way.
-  static void preload(const RuntimeOptions& options);
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 

@@ -103,6 +103,8 @@ public:
 
 protected:
   void bumpContent() { ++contentVersion_; }
+  // Only the stage calls this: finding an object's stage is then a walk up without a cast.
+  void markAsStage() { isStage_ = true; }
   EventDispatcher* eventParent() const override;
   std::shared_ptr<const void> dispatchGuard() const override { return weak_from_this().lock(); }
   void listenersChanged(const std::string& type, bool present) override;
@@ -113,6 +115,7 @@ private:
   bool visible_ = true;
   bool mouseEnabled_ = true;
   bool buttonMode_ = false;
+  bool isStage_ = false;
   std::string name_;
   std::vector<DropShadowFilter> filters_;
   Container* parent_ = nullptr;

@@ -3,6 +3,7 @@
 // paths, gradients) that the renderer replays and hit testing fills. Owned by its display object.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "rt/display/Geometry.h"
@@ -49,6 +50,10 @@ public:
   void drawEllipse(double x, double y, double w, double h);
   // A closed polygon from a list of points.
   void drawPolygon(const std::vector<Point>& points);
+
+  // A drawing for Shape::shareGraphics. Made in the runtime, so it may outlive the module that
+  // recorded it.
+  static std::shared_ptr<const Graphics> share(Graphics drawing);
 
   bool empty() const { return commands_.empty(); }
   // Bounds of everything drawn, strokes included.

@@ -72,6 +72,7 @@ public:
   std::uint64_t frameCount() const { return frameCount_; }
   double nextFrameMs() const { return nextFrameMs_; }
   void setFramesEnabled(bool enabled) { framesEnabled_ = enabled; }
+  bool framesEnabled() const { return framesEnabled_; }
 
   void addSource(LoopSource* source);
   // A source whose wait also covers the others' activity that matters (the windowed web view's, which

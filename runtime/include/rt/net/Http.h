@@ -30,7 +30,9 @@ class Http final : private LoopSource {
 public:
   using Headers = HttpHeaders;
 
-  // A null transport means the real one (libcurl). The loop must outlive this object.
+  // A null transport means the real one (libcurl), opened after the loop's first frame: requests
+  // sent before it start then, so that loading the library does not hold back the first picture.
+  // The loop must outlive this object.
   explicit Http(Loop& loop, std::unique_ptr<HttpTransport> transport = nullptr);
   ~Http() override;
   Http(const Http&) = delete;
@@ -55,6 +57,9 @@ public:
   HttpTransport& transport();
 
 private:
+  void start(HttpRequestId id, const HttpRequest& request);
+  bool realTransportWaits() const;
+
   struct Pending {
     HttpCallbacks callbacks;
     DomainTag tag;
@@ -75,6 +80,8 @@ private:
   std::unique_ptr<HttpTransport> transport_;
   std::map<HttpRequestId, Pending> requests_;
   std::vector<std::pair<HttpRequestId, std::string>> refused_;
+  // Sent before the real transport could be opened, in order.
+  std::vector<std::pair<HttpRequestId, HttpRequest>> waiting_;
   std::uint64_t nextId_ = 1;
 };
 

@@ -39,8 +39,6 @@ Curl& curl() {
 
 }  // namespace
 
-void preloadCurl() { LazyLibrary::openSoon(SONAME); }
-
 bool loadCurl(std::string& error) {
   Curl& c = curl();
   if (c.loaded) return true;

@@ -11,8 +11,6 @@ namespace rt {
 
 // Opens the library and resolves every function below; false with the reason when it cannot.
 bool loadCurl(std::string& error);
-// Starts loading the library beside the caller (see LazyLibrary::openSoon); any thread.
-void preloadCurl();
 
 namespace curllib {
 
