@@ -339,6 +339,8 @@ TEST(HouseXMLAdTest, sizesOrAMarginThatFitToNothingStillPutTheDialogueOnTheScree
       {R"(<config width="1e308" height="1e308" marginScale="1e308"/>)", 600 / 1e308 / 1.2},
       {R"(<config width="1e-320" height="1e-320"/>)", 1 / 1.2},
       {R"(<config width="512" height="300" marginScale="1e-320"/>)", 2 / 1.2},
+      // A finite scale that puts the dialogue's corner beyond any number.
+      {R"(<config width="1024" height="600" marginScale="1e-306"/>)", 1 / 1.2},
   };
   for (const Case& c : cases) {
     pugi::xml_document document;

@@ -116,22 +116,21 @@ HouseXMLAd::Layout HouseXMLAd::layout(const pugi::xml_node& config, double stage
   if (height <= 0) height = stageHeight;
   double margin = menuxml::number(config, "marginScale", DEFAULT_MARGIN_SCALE);
   if (margin <= 0) margin = DEFAULT_MARGIN_SCALE;
-  auto fit = [&] { return std::min(stageWidth / width, stageHeight / height) / margin; };
-  auto usable = [](double scale) { return std::isfinite(scale) && scale > 0; };
-  // Sizes or a margin so far out that the fit comes to nothing or to no number would leave the player
-  // a backdrop without a dialogue to close: the usual margin, and if need be the stage's size, instead.
-  placed.scale = fit();
-  if (!usable(placed.scale)) {
-    margin = DEFAULT_MARGIN_SCALE;
-    placed.scale = fit();
-  }
-  if (!usable(placed.scale)) {
-    width = stageWidth;
-    height = stageHeight;
-    placed.scale = fit();
-  }
-  placed.x = (stageWidth - width * placed.scale) / 2;
-  placed.y = (stageHeight - height * placed.scale) / 2;
+  // Sizes or a margin so far out that the fit comes to nothing, or the dialogue's place to no number,
+  // would leave the player a backdrop without a dialogue to close: the usual margin, and if need be
+  // the stage's size, instead.
+  auto fit = [&] {
+    placed.scale = std::min(stageWidth / width, stageHeight / height) / margin;
+    placed.x = (stageWidth - width * placed.scale) / 2;
+    placed.y = (stageHeight - height * placed.scale) / 2;
+    return std::isfinite(placed.scale) && placed.scale > 0 && std::isfinite(placed.x) && std::isfinite(placed.y);
+  };
+  if (fit()) return placed;
+  margin = DEFAULT_MARGIN_SCALE;
+  if (fit()) return placed;
+  width = stageWidth;
+  height = stageHeight;
+  fit();
   return placed;
 }
 
