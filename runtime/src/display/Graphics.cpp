@@ -182,6 +182,7 @@ cairo_pattern_t* makeGradient(const Gradient& g) {
 bool fillRadial(cairo_t* cr, const Gradient& g) {
   constexpr double MIN_PIXELS = 4096, MAX_PIXELS = 16384.0 * 4096;
   constexpr int TABLE = 4096;
+  constexpr std::size_t KEPT_PIXELS = 256 * 1024;
   if (g.type != GradientType::Radial || g.stops.empty()) return false;
   struct Stop {
     double at, r, g, b, a;
@@ -247,8 +248,8 @@ bool fillRadial(cairo_t* cr, const Gradient& g) {
                                          channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
   }
 
-  // The pixels go to memory kept from one fill to the next: a fresh image of a full screen would
-  // cost more in page faults than its colours.
+  // The pixels go to memory kept from one fill to the next (up to a megabyte): fresh memory for
+  // each would cost more in page faults than the colours.
   const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
   const int stride = cairo_format_stride_for_width(format, w);
   thread_local std::vector<std::uint32_t> pixels;
@@ -281,6 +282,7 @@ bool fillRadial(cairo_t* cr, const Gradient& g) {
   cairo_fill_preserve(cr);
   cairo_restore(cr);
   cairo_surface_destroy(image);
+  if (pixels.size() > KEPT_PIXELS) std::vector<std::uint32_t>().swap(pixels);
   return true;
 }
 
