@@ -615,13 +615,18 @@ TEST(Render, WhatAnOpaqueRectangleWhollyCoversIsNotPaintedAndTheFrameIsTheSame) 
   EXPECT_GT(std::abs(through.channel(200, 120, 16) - covered.channel(200, 120, 16)), 3);
 }
 
-TEST(Render, AnOpaqueRadialGradientLooksAsCairoDrawsIt) {
-  // Smooth stops to within one level; a hard edge between two stops in the same place to within
-  // one level but for a few pixels on the edge itself.
+TEST(Render, ARadialGradientLooksAsCairoDrawsIt) {
+  // Smooth stops to within one level, see-through ones (over the white behind) to within two; a
+  // hard edge between two stops in the same place to within one but for a few pixels on the edge.
   const std::vector<rt::GradientStop> smooth{{0, 0x7E5AD6, 1}, {140, 0x4B3196, 1}, {255, 0x1A1033, 1}};
   const std::vector<rt::GradientStop> edged{
       {0, 0x7E5AD6, 1}, {140, 0x4B3196, 1}, {140, 0xFFD000, 1}, {255, 0x1A1033, 1}};
-  for (const auto& [stops, allowed] : {std::pair{smooth, 0}, std::pair{edged, 12}}) {
+  const std::vector<rt::GradientStop> fading{{0, 0xFFF3B0, 0.85}, {90, 0xB79BF5, 0.55}, {255, 0x4B3196, 0}};
+  struct Case {
+    std::vector<rt::GradientStop> stops;
+    int tolerance, allowed;
+  };
+  for (const auto& [stops, tolerance, allowed] : {Case{smooth, 1, 0}, Case{edged, 1, 12}, Case{fading, 2, 0}}) {
     SCOPED_TRACE(stops.size());
     Harness h(320, 240);
     auto& stage = h.stage();
@@ -647,8 +652,8 @@ TEST(Render, AnOpaqueRadialGradientLooksAsCairoDrawsIt) {
     cairo_paint(cr);
     cairo_pattern_t* pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, 819.2);
     for (const auto& stop : g.stops)
-      cairo_pattern_add_color_stop_rgb(pattern, stop.ratio / 255.0, ((stop.color >> 16) & 0xFF) / 255.0,
-                                       ((stop.color >> 8) & 0xFF) / 255.0, (stop.color & 0xFF) / 255.0);
+      cairo_pattern_add_color_stop_rgba(pattern, stop.ratio / 255.0, ((stop.color >> 16) & 0xFF) / 255.0,
+                                        ((stop.color >> 8) & 0xFF) / 255.0, (stop.color & 0xFF) / 255.0, stop.alpha);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     const rt::Matrix inv = g.matrix.inverted();
     const cairo_matrix_t m{inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty};
@@ -666,7 +671,7 @@ TEST(Render, AnOpaqueRadialGradientLooksAsCairoDrawsIt) {
     cairo_destroy(cr);
     Frame expected(surface);
     cairo_surface_destroy(surface);
-    EXPECT_LE(drawn.countDifferences(expected, 1, "render-radial"), allowed);
+    EXPECT_LE(drawn.countDifferences(expected, tolerance, "render-radial"), allowed);
   }
 }
 

@@ -173,24 +173,29 @@ cairo_pattern_t* makeGradient(const Gradient& g) {
   return p;
 }
 
-// Fills the current path with an opaque radial gradient as cairo would, many times faster: cairo
-// works out every pixel of a radial gradient in double precision, and a full-screen backdrop spent
-// most of a first frame there. Here the colours come from a table, for the pixels the fill can
-// reach, into an image that the fill then copies. False, with nothing drawn, when the gradient is
-// not one this handles (see-through stops, a degenerate box) or the fill is too small to pay.
-bool fillOpaqueRadial(cairo_t* cr, const Gradient& g) {
+// Fills the current path with a radial gradient as cairo would, many times faster: cairo works out
+// every pixel of a radial gradient in double precision, and a full-screen backdrop spent most of a
+// first frame there. Here the colours come from a table (colour and alpha interpolated between
+// the stops, then premultiplied, as cairo's do), for the pixels the fill can reach, into an image
+// that the fill then paints. False, with nothing drawn, when the gradient is not one this handles
+// (a degenerate box) or the fill is too small to pay.
+bool fillRadial(cairo_t* cr, const Gradient& g) {
   constexpr double MIN_PIXELS = 4096, MAX_PIXELS = 16384.0 * 4096;
   constexpr int TABLE = 4096;
+  constexpr std::size_t KEPT_PIXELS = 256 * 1024;
   if (g.type != GradientType::Radial || g.stops.empty()) return false;
   struct Stop {
-    double at, r, g, b;
+    double at, r, g, b, a;
   };
   std::vector<Stop> stops;
   stops.reserve(g.stops.size());
+  bool opaque = true;
   for (const GradientStop& s : g.stops) {
-    if (!(s.alpha >= 1) || !std::isfinite(s.ratio)) return false;
+    if (!std::isfinite(s.ratio) || std::isnan(s.alpha)) return false;
+    const double alpha = std::clamp(s.alpha, 0.0, 1.0);
+    opaque = opaque && alpha >= 1;
     stops.push_back({std::clamp(s.ratio / 255.0, 0.0, 1.0), static_cast<double>((s.color >> 16) & 0xFF),
-                     static_cast<double>((s.color >> 8) & 0xFF), static_cast<double>(s.color & 0xFF)});
+                     static_cast<double>((s.color >> 8) & 0xFF), static_cast<double>(s.color & 0xFF), alpha});
   }
   // Stops at the same place keep their order, as cairo keeps them.
   std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at < b.at; });
@@ -235,17 +240,22 @@ bool fillOpaqueRadial(cairo_t* cr, const Gradient& g) {
     const Stop& a = stops[next == 0 ? 0 : next - 1];
     const Stop& b = stops[next == stops.size() ? stops.size() - 1 : next];
     const double f = b.at > a.at ? (t - a.at) / (b.at - a.at) : 0;
-    auto channel = [f](double from, double to) { return static_cast<std::uint32_t>(std::lround(from + (to - from) * f)); };
-    table[static_cast<std::size_t>(k)] = 0xFF000000u | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
+    const double alpha = a.a + (b.a - a.a) * f;
+    auto channel = [f, alpha](double from, double to) {
+      return static_cast<std::uint32_t>(std::lround((from + (to - from) * f) * alpha));
+    };
+    table[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 |
+                                         channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
   }
 
-  // The pixels go to memory kept from one fill to the next: a fresh image of a full screen would
-  // cost more in page faults than its colours.
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+  // The pixels go to memory kept from one fill to the next (up to a megabyte): fresh memory for
+  // each would cost more in page faults than the colours.
+  const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+  const int stride = cairo_format_stride_for_width(format, w);
   thread_local std::vector<std::uint32_t> pixels;
   pixels.resize(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(h));
   cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                               CAIRO_FORMAT_RGB24, w, h, stride);
+                                                               format, w, h, stride);
   if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(image);
     return false;
@@ -272,6 +282,7 @@ bool fillOpaqueRadial(cairo_t* cr, const Gradient& g) {
   cairo_fill_preserve(cr);
   cairo_restore(cr);
   cairo_surface_destroy(image);
+  if (pixels.size() > KEPT_PIXELS) std::vector<std::uint32_t>().swap(pixels);
   return true;
 }
 
@@ -488,7 +499,7 @@ void Graphics::replay(void* cairoContext) const {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   walk(cr, commands_, [&](const Style& fill, const Style& line) {
-    if (fill.kind == Style::Grad && fillOpaqueRadial(cr, gradients_[static_cast<std::size_t>(fill.gradient)])) {
+    if (fill.kind == Style::Grad && fillRadial(cr, gradients_[static_cast<std::size_t>(fill.gradient)])) {
       // drawn
     } else if (fill.kind != Style::None) {
       setSource(cr, fill, gradients_);
