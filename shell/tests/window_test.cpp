@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,14 +148,26 @@ struct WindowedRun {
   std::string icon;  // "WIDTH HEIGHT" of the window's icon, empty without one
 };
 
+// Whether a windowed run is leak-checked under the sanitizers. A run that opens a web page is not:
+// once WebKit has started, the check cannot stop the program's threads at all.
+enum class LeakCheck { On, OffWithWebPages };
+
 // Runs the shell command under a virtual X server, again when the server could not be had: parallel
 // xvfb-run calls may race for the same display number, and the loser's program finds no display.
-int systemOnVirtualScreen(const std::string& command, const fs::path& log, const std::function<void()>& beforeEach) {
-  // Under the sanitizers the windowed program is left out of the leak check (everything in-process and
-  // the headless program runs keep it): SDL's renderer loads Mesa's GL driver and unloads it again
-  // before the check, so the driver's process-lifetime allocations have no module name a suppression
-  // could match, and once WebKit has started the check cannot stop the program's threads at all.
-  ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+int systemOnVirtualScreen(const std::string& command, const fs::path& log, const std::function<void()>& beforeEach,
+                          LeakCheck leaks = LeakCheck::On) {
+  // What the tests were started with, read before any run changes it.
+  static const std::optional<std::string> given = [] {
+    const char* options = std::getenv("LSAN_OPTIONS");
+    return options ? std::optional<std::string>(options) : std::nullopt;
+  }();
+  if (leaks == LeakCheck::OffWithWebPages) {
+    ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+  } else if (given) {
+    ::setenv("LSAN_OPTIONS", given->c_str(), 1);
+  } else {
+    ::unsetenv("LSAN_OPTIONS");
+  }
   int status = -1;
   for (int attempt = 0; attempt < 4; ++attempt) {
     if (attempt > 0) ::usleep(static_cast<useconds_t>(500000 + (::getpid() * 7919 + attempt * 104729) % 1500000));
@@ -485,11 +498,14 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
   const std::string command = "timeout 180 " + xvfbRun("1024x600") + " sh -c " +
                               quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
                               quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(LUMVAR_WINDOW_GAME);
-  const int status = systemOnVirtualScreen(command, work / "run.log", [&] {
-    fs::remove_all(work / "run.log");
-    fs::remove(work / "before.txt");
-    for (int i = 0; i <= 6; ++i) fs::remove(work / ("page-" + std::to_string(i) + ".xwd"));
-  });
+  const int status = systemOnVirtualScreen(
+      command, work / "run.log",
+      [&] {
+        fs::remove_all(work / "run.log");
+        fs::remove(work / "before.txt");
+        for (int i = 0; i <= 6; ++i) fs::remove(work / ("page-" + std::to_string(i) + ".xwd"));
+      },
+      LeakCheck::OffWithWebPages);
   const std::string log = readFile((work / "run.log").string());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
 
