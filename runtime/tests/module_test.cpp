@@ -91,6 +91,30 @@ public:
   }
 };
 
+TEST_F(ModuleTest, aLoadCheckSeesTheBytesThatRunAndItsRefusalStopsTheLoad) {
+  const auto bytes = readBytes(LUMVAR_FIXTURE_MODULE);
+  for (const bool accept : {true, false}) {
+    SCOPED_TRACE(accept);
+    ModuleLoader loader(harness.runtime());
+    std::vector<std::uint8_t> seen;
+    const auto outcome = loadWith(loader, [&](ModuleLoader& l, ModuleLoader::Options o) {
+      o.check = [&](std::span<const std::uint8_t> b) {
+        seen.assign(b.begin(), b.end());
+        return accept ? std::string() : std::string("its signature is not valid");
+      };
+      l.load(LUMVAR_FIXTURE_MODULE, std::move(o));
+    });
+    EXPECT_EQ(seen, bytes);
+    EXPECT_EQ(outcome.module != nullptr, accept);
+    if (!accept) {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->kind, ModuleLoadError::Kind::Refused);
+      EXPECT_NE(outcome.error->text.find("its signature is not valid"), std::string::npos);
+      EXPECT_EQ(parent->numChildren(), 0u);
+    }
+  }
+}
+
 TEST_F(ModuleTest, theSameBytesLoadedTwiceHaveIndependentStatics) {
   auto bytes = readBytes(LUMVAR_FIXTURE_MODULE);
   ModuleLoader loaderA(harness.runtime()), loaderB(harness.runtime());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
 #include "rt/core/Files.h"
 #include "rt/core/Runtime.h"
 
@@ -73,6 +74,8 @@ void LocalLoader::loadModule(const std::filesystem::path& path) {
   rt::ModuleLoader::Options options;
   options.parent = std::static_pointer_cast<rt::Container>(shared_from_this());
   options.errorSink = uncaughtErrors_;
+  // A downloaded module's signature holds for the very bytes that run.
+  options.check = DownloadedFiles::loadCheck(path.string());
   loader_->load(path, std::move(options));
 }
 

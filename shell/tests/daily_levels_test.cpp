@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,30 @@ TEST(DailyLevelsTest, aStoredCodeModuleWhoseSignatureNoLongerHoldsIsRefusedAtLoa
     EXPECT_EQ(lines, (std::vector<std::string>{"The downloaded game game2.so was not used (" + c.why +
                                                "); playing the one that came with the app."}));
   }
+}
+
+TEST(DailyLevelsTest, aStoredCodeModuleIsCheckedAgainOnTheBytesItIsLoadedFrom) {
+  TestKey key;
+  const std::string module = "module bytes";
+  DailyFixture fixture({{"dlk", key.publicHex()}});
+  shell::ShellServices::current().fileStorage = std::make_shared<shell::FileStorageService>();
+  writeFile(fixture.storage() / "game2.so", module);
+  writeFile(fixture.storage() / "game2.so.sig", key.sign(module));
+  const std::string chosen = DownloadedFiles::modulePath("game2.so");
+  ASSERT_EQ(chosen, (fixture.storage() / "game2.so").string());
+  const auto check = DownloadedFiles::loadCheck(chosen);
+  ASSERT_TRUE(check);
+  auto span = [](const std::string& text) {
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  EXPECT_EQ(check(span(module)), "");
+  // Changed after it was chosen: the bytes that would run are refused.
+  EXPECT_EQ(check(span(module + "!")), "its signature is not valid");
+  fs::remove(fixture.storage() / "game2.so.sig");
+  EXPECT_EQ(check(span(module)), "it has no signature");
+  // The packaged module and files that are not code are not checked.
+  EXPECT_FALSE(DownloadedFiles::loadCheck(shell::AppFiles::resolve("game2.so").string()));
+  EXPECT_FALSE(DownloadedFiles::loadCheck((fixture.storage() / "level.xml").string()));
 }
 
 TEST(DailyLevelsTest, aWriteKilledHalfwayLeavesTheOldFileWhole) {

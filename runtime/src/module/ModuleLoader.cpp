@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -229,6 +230,18 @@ void ModuleLoader::run(const std::shared_ptr<Pending>& pending) {
   }
   if (!truncation.empty()) return fail(pending, {Kind::Refused, prefix + truncation});
   if (!seal(image->fd, why)) return fail(pending, {Kind::Io, prefix + why});
+  if (pending->options.check) {
+    // Checked where the bytes now are and can no longer change: what passes is what runs.
+    struct stat info{};
+    if (fstat(image->fd, &info) != 0)
+      return fail(pending, {Kind::Io, prefix + "reading the memory file: " + std::strerror(errno)});
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* view = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, image->fd, 0) : nullptr;
+    if (view == MAP_FAILED) return fail(pending, {Kind::Io, prefix + "reading the memory file: " + std::strerror(errno)});
+    std::string refusal = pending->options.check({static_cast<const std::uint8_t*>(view), size});
+    if (view) munmap(view, size);
+    if (!refusal.empty()) return fail(pending, {Kind::Refused, prefix + refusal});
+  }
   image->path = "/proc/self/fd/" + std::to_string(image->fd);
 
   {

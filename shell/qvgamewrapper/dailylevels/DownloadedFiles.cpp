@@ -250,6 +250,23 @@ std::string DownloadedFiles::modulePath(const std::string& fileName, const LogFn
   return stored;
 }
 
+std::function<std::string(std::span<const std::uint8_t>)> DownloadedFiles::loadCheck(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string fileName = file.filename().string();
+  if (!isCodeModule(fileName)) return nullptr;
+  const std::string stored = ShellServices::current().fileStorage->getFilePath(fileName);
+  if (stored == fileName || std::filesystem::path(stored) != file) return nullptr;
+  return [path](std::span<const std::uint8_t> bytes) -> std::string {
+    const auto key = publicKey();
+    if (!key) return "no signing key is configured";
+    const auto signature = readWhole(path + SIGNATURE_SUFFIX);
+    if (!signature) return "it has no signature";
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!verifySignature(text, *signature, *key)) return "its signature is not valid";
+    return {};
+  };
+}
+
 std::string DownloadedFiles::dataServerBase() { return QVGameDataAPI::baseURL(); }
 
 }  // namespace shell

@@ -4,8 +4,11 @@
 // signature a downloaded code module must carry for the key in setting dlk before it may run, writes
 // that never leave a torn file under the real name, and the path a module is loaded from. Static, no
 // state; loop thread only (the writes may run anywhere).
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +48,10 @@ public:
   // The file a module of that file name is loaded from: the stored copy when there is one that may
   // run (a code module must carry a valid signature), else the packaged file. A refused copy is logged.
   static std::string modulePath(const std::string& fileName, const LogFn& log = {});
+  // What a module loaded from `path` must pass at load time, on the bytes that will run: for a
+  // stored code module, its signature (the file may have changed since modulePath chose it); else
+  // nothing (null).
+  static std::function<std::string(std::span<const std::uint8_t>)> loadCheck(const std::string& path);
 
   // The statistics and data server's base address (the statistics client's), ending in a slash: it
   // also serves the daily levels and the news feeds.

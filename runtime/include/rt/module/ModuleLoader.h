@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     std::shared_ptr<Container> parent;
     // The module's uncaught errors; see Module::setErrorSink.
     Domain::ErrorSink errorSink;
+    // Asked about the module's bytes once they are sealed in its memory file, before anything of
+    // them runs (a downloaded module's signature): a non-empty answer refuses the load with it.
+    std::function<std::string(std::span<const std::uint8_t>)> check;
   };
 
   explicit ModuleLoader(Runtime& runtime);
