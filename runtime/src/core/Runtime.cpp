@@ -52,7 +52,6 @@ Runtime* Runtime::currentOrNull() { return currentRuntime; }
 
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink_(options_.logSink) {
   if (currentRuntime) throw Error("a runtime already exists");
-  traceFrames_ = tracing();
   traceMark("runtime");
   currentRuntime = this;
   systemDomain_ = Domain::create("system");
@@ -97,10 +96,10 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   loop_->addFrameHandler(FramePhase::Render, [this] {
     if (!options_.renderFrames && !window_) return;
     void* surface = renderer_->render(*stage_);
-    if (traceFrames_) traceMark("drawn " + std::to_string(loop_->frameCount()));
+    if (tracing()) traceMark("drawn " + std::to_string(loop_->frameCount()));
     if (!window_) return;
     window_->present(surface, renderer_->damage());
-    if (traceFrames_) traceMark("presented " + std::to_string(loop_->frameCount()));
+    if (tracing()) traceMark("presented " + std::to_string(loop_->frameCount()));
   });
 }
 

@@ -184,21 +184,6 @@ bool fillRadial(cairo_t* cr, const Gradient& g) {
   constexpr int TABLE = 4096;
   constexpr std::size_t KEPT_PIXELS = 256 * 1024;
   if (g.type != GradientType::Radial || g.stops.empty()) return false;
-  struct Stop {
-    double at, r, g, b, a;
-  };
-  std::vector<Stop> stops;
-  stops.reserve(g.stops.size());
-  bool opaque = true;
-  for (const GradientStop& s : g.stops) {
-    if (!std::isfinite(s.ratio) || std::isnan(s.alpha)) return false;
-    const double alpha = std::clamp(s.alpha, 0.0, 1.0);
-    opaque = opaque && alpha >= 1;
-    stops.push_back({std::clamp(s.ratio / 255.0, 0.0, 1.0), static_cast<double>((s.color >> 16) & 0xFF),
-                     static_cast<double>((s.color >> 8) & 0xFF), static_cast<double>(s.color & 0xFF), alpha});
-  }
-  // Stops at the same place keep their order, as cairo keeps them.
-  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at < b.at; });
   const Matrix& box = g.matrix;
   const double det = box.determinant();
   if (!(std::abs(det) > 1e-12) || !std::isfinite(det)) return false;
@@ -220,6 +205,22 @@ bool fillRadial(cairo_t* cr, const Gradient& g) {
   const double x0 = std::floor(reach.x), y0 = std::floor(reach.y);
   const double wd = std::ceil(reach.right()) - x0, hd = std::ceil(reach.bottom()) - y0;
   if (wd * hd < MIN_PIXELS || wd * hd > MAX_PIXELS || std::abs(x0) > 1e7 || std::abs(y0) > 1e7) return false;
+
+  struct Stop {
+    double at, r, g, b, a;
+  };
+  std::vector<Stop> stops;
+  stops.reserve(g.stops.size());
+  bool opaque = true;
+  for (const GradientStop& s : g.stops) {
+    if (!std::isfinite(s.ratio) || std::isnan(s.alpha)) return false;
+    const double alpha = std::clamp(s.alpha, 0.0, 1.0);
+    opaque = opaque && alpha >= 1;
+    stops.push_back({std::clamp(s.ratio / 255.0, 0.0, 1.0), static_cast<double>((s.color >> 16) & 0xFF),
+                     static_cast<double>((s.color >> 8) & 0xFF), static_cast<double>(s.color & 0xFF), alpha});
+  }
+  // Stops at the same place keep their order, as cairo keeps them.
+  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at < b.at; });
   const int w = static_cast<int>(wd), h = static_cast<int>(hd);
 
   // From device space to the gradient's own, where the colour depends on the distance from the

@@ -135,7 +135,6 @@ private:
   std::vector<DisplayObject*> enterFrame_;
   std::vector<PurgeHook> purgeHooks_;
   bool enterFrameDirty_ = false;
-  bool traceFrames_ = false;
 };
 
 }  // namespace rt
