@@ -10,6 +10,7 @@
 #include "PromoFixture.h"
 #include "apis/DeviceSharedObject.h"
 #include "art/ScreenArt.h"
+#include "qvgamewrapper/GameConfig.h"
 #include "qvgamewrapper/adservices/HouseXMLAd.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "qvgamewrapper/menu/MenuScreen.h"
@@ -192,11 +193,49 @@ TEST(HouseXMLAdTest, backShowsTheSecondToLastPathEntryAndAShortPathDoesNothing) 
   EXPECT_EQ(HouseXMLAd::userPath, (Lines{"root", "2", "root"}));
   ActionManager::doAction("back");
   EXPECT_EQ(f.shown(), "2");
-  // Back onto a step that is no menu: an empty dialogue, still up.
+  // Back or a switch onto a step that is no menu keeps the menu shown, whose buttons still work; the
+  // path does not grow and the log says so once.
   ActionManager::doAction("logPath,thinking;logPath,more");
-  ActionManager::doAction("back");
-  EXPECT_TRUE(f.ad->showing());
-  EXPECT_FALSE(f.ad->menuManager()->currentMenu->renderData);
+  const Lines path = HouseXMLAd::userPath;
+  ActionManager::doAction("back;back;showMenu,thinking;showMenuconversationAd,thinking");
+  EXPECT_EQ(f.shown(), "2");
+  EXPECT_EQ(HouseXMLAd::userPath, path);
+  int told = 0;
+  for (const auto& line : f.harness.log()) told += line.text.find("have no menu \"thinking\"") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  ASSERT_TRUE(f.harness.click("back"));
+  EXPECT_EQ(f.shown(), "2");
+  EXPECT_EQ(f.debugOf("showMenu:: thinking").size(), 0u);
+}
+
+TEST(HouseXMLAdTest, backOntoAnOverlaysMenuInThePathLeavesThePackagedDialogueUsable) {
+  HouseAdFixture f;
+  // A stand-in for the game that hears taps (a shape alone takes none).
+  auto game = rt::make<rt::Container>();
+  game->graphics().beginFill(0x336699);
+  game->graphics().drawRect(0, 0, 1024, 600);
+  game->graphics().endFill();
+  f.harness.stage().addChildAt(game, 0);
+  int gameClicks = 0;
+  game->addEventListener(rt::events::CLICK, [&](rt::Event&) { ++gameClicks; });
+  shell::GameConfig::set("notifyChannel", "puzzleNews");
+  f.usePackagedBundle("notifyDynamic");
+  OverlayManager::registerOverlay("notifyDynamic");
+  ASSERT_TRUE(f.loaded());
+  // The game reports "game_end": the end-of-game showing, then the overlays of that state.
+  IntersitialAdManager::gameEnd();
+  OverlayManager::checkOverlaysWithGameLocation("game_end");
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"5", "102"}));
+  ASSERT_TRUE(f.harness.click("rate"));
+  EXPECT_EQ(f.shown(), "2");
+  // The step before is the overlay's menu, which the house ad's document does not have.
+  ASSERT_TRUE(f.harness.click("back"));
+  EXPECT_EQ(f.shown(), "2");
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"5", "102", "2"}));
+  ASSERT_TRUE(f.harness.click("close"));
+  EXPECT_FALSE(f.ad->showing());
+  f.harness.clickAt(100, 500);
+  EXPECT_EQ(gameClicks, 1);
 }
 
 TEST(HouseXMLAdTest, closeAdSendsTheWholePathEachTime) {

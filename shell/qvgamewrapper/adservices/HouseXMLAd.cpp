@@ -214,7 +214,9 @@ void HouseXMLAd::openApp(const std::string& link) {
 }
 
 void HouseXMLAd::showMenu(const std::string& menuId) {
-  if (!menuManager_) return;
+  // The menus come with the bundle; and an id that names none of them (such as a menu of an overlay
+  // that "back" finds in the path) would leave an empty dialogue that cannot be closed.
+  if (!menuManager_ || !menuManager_->maySwitchTo(menuId)) return;
   textDebug("showMenu:: " + menuId);
   if (menuId == "10") IntersitialAdManager::skipOfferToStopAds = true;
   menuManager_->renderMenu(menuId);
