@@ -15,6 +15,7 @@
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "qvgamewrapper/menu/MenuScreen.h"
 #include "qvgamewrapper/menu/MenuScreenManager.h"
+#include "qvgamewrapper/overlays/XMLOverlay.h"
 #include "rt/testing/StubServer.h"
 
 using shell::ActionManager;
@@ -152,15 +153,51 @@ TEST(HouseXMLAdTest, aGameWinRequestMadeWhileTheBundleIsLoadingIsShownWhenItArri
   f.harness.advanceFrames(5);
   EXPECT_FALSE(f.ad->assetsLoaded());
   EXPECT_EQ(f.shown(), "<hidden>");
-  // Verbs that arrive before the bundle do nothing.
+  // Verbs that arrive before the bundle run; only the menu switches wait for its menus.
   ActionManager::doAction("showMenu,2;back;logPath,early;disableAds;closeAd");
-  EXPECT_TRUE(HouseXMLAd::userPath.empty());
-  EXPECT_TRUE(f.traceOf("store.").empty());
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"early", "disableAds", "closed"}));
+  EXPECT_EQ(f.traceOf("store.set air."), Lines{"store.set air.com.quorvel.lumvar_disableAds=\"true\""});
+  EXPECT_EQ(f.traceOf("store.event").size(), 1u);
+  EXPECT_TRUE(f.debugOf("showMenu::").empty());
   ASSERT_TRUE(f.server.waitForRequests(2, 5000));
   f.server.release();
   ASSERT_TRUE(f.loaded());
   EXPECT_EQ(f.shown(), "5");
   EXPECT_TRUE(IntersitialAdManager::skipOfferToStopAds);
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"early", "disableAds", "closed", "5"}));
+}
+
+TEST(HouseXMLAdTest, anOverlaysOptOutAndPathStepsAreKeptWhileTheBundleDownloadsAndAfterItFailed) {
+  const std::string overlay = R"(<promotion><config type="overlay" visibleOn="main_menu"/><menu id="root">
+    <item type="button" medium="rect" name="optOut" width="100" height="50" action="logPath,optOut;disableAds"/>
+  </menu></promotion>)";
+  for (const bool failed : {false, true}) {
+    SCOPED_TRACE(failed ? "the bundle failed" : "the bundle is downloading");
+    PromoFixture f;
+    IntersitialAdManager::reset();
+    rt::testing::StubServer server;
+    if (!failed) server.route(std::string(HouseXMLAd::BUNDLE_PATH) + "conversation.dat", rt::testing::StubReply{.hold = true});
+    f.startShell({{"ctx", "googleplay"}, {"abb", server.baseUrl()}, {"sdb", server.baseUrl() + "/"}});
+    f.pack("optOut", {{"manifest.xml", PromoFixture::manifest({{"optOut.xml", "optOut.xml"}})}, {"optOut.xml", overlay}});
+    // As start-up does: the overlays first, then the house ad.
+    OverlayManager::registerOverlay("optOut");
+    auto ad = HouseXMLAd::create();
+    if (failed) {
+      ASSERT_TRUE(f.settle());
+      EXPECT_EQ(f.debugOf("House ad assets failed to load").size(), 1u);
+    } else {
+      ASSERT_TRUE(f.harness.advanceUntil([] { return OverlayManager::getInstance().overlayList().front()->assetsLoaded(); },
+                                         600));
+    }
+    OverlayManager::checkOverlaysWithGameLocation("main_menu");
+    ASSERT_TRUE(f.harness.click("optOut"));
+    EXPECT_FALSE(ad->assetsLoaded());
+    EXPECT_EQ(HouseXMLAd::userPath, (Lines{"root", "optOut", "disableAds"}));
+    EXPECT_EQ(f.traceOf("store.set air."), Lines{"store.set air.com.quorvel.lumvar_disableAds=\"true\""});
+    ad.reset();
+    IntersitialAdManager::reset();
+    server.release();
+  }
 }
 
 TEST(HouseXMLAdTest, aBundleThatNeverArrivesTakesItsTurnsAndShowsNothing) {
