@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shell::IntersitialAdManager::getInstance().receiveNetworkList(text);
   // Without a runtime the picture is never fetched; the reading of the description is what runs.
   auto partner = shell::QuilmsAdSystem::create();
-  partner->receiveDescription(0, text);
+  partner->receiveDescription(text);
   shell::IntersitialAdManager::reset();
   return 0;
 }

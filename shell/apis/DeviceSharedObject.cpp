@@ -167,18 +167,15 @@ void DeviceSharedObject::handleReply(const std::string& text) {
   DeviceStoreReply reply = DeviceStoreReply::read(text);
   if (reply.kind == DeviceStoreReply::Kind::NoStore) return;
   if (reply.kind == DeviceStoreReply::Kind::Unreadable) {
-    unreadableReply(reply.problem);
-    return;
+    // The server was reached, so the store is not offline: an empty acknowledgement of a POST or an
+    // error page merges nothing, and the wait for the fetch still ends so that start-up goes on.
+    textDebug("DSO: Unreadable reply: " + reply.problem);
+  } else {
+    for (auto& [key, value] : reply.values) local_.set(key, std::move(value));
+    synced = true;
+    local_.flush();
   }
-  for (auto& [key, value] : reply.values) local_.set(key, std::move(value));
-  synced = true;
-  local_.flush();
   dispatchEvent(EVENT_SYNCED);
-}
-
-void DeviceSharedObject::unreadableReply(const std::string& why) {
-  textDebug("DSO: Unreadable reply: " + why);
-  dsoOffline();
 }
 
 void DeviceSharedObject::dsoOffline() {

@@ -22,8 +22,8 @@ class LocalStore;
 namespace shell {
 
 // What one reply of the device-store server says, read without touching any store: the copy to
-// merge, nothing (no subObjects member: an acknowledgement, {} or a list), or a reply that cannot be
-// read (not JSON, or members of the wrong types). Pure; callable from anywhere.
+// merge, nothing (no subObjects member: {} or a list), or a reply that cannot be read (not JSON, an
+// empty body, or members of the wrong types). Pure; callable from anywhere.
 struct DeviceStoreReply {
   enum class Kind { Store, NoStore, Unreadable };
   Kind kind = Kind::NoStore;
@@ -92,8 +92,6 @@ private:
   void send(const std::string& method, const std::string& url, const std::optional<std::string>& body);
   void logRequest(const std::string& method, const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers);
   void handleReply(const std::string& text);
-  // A reply whose members have the wrong types, or no JSON at all: the offline path.
-  void unreadableReply(const std::string& why);
   void stopTimeOut();
 
   rt::LocalStore& local_;

@@ -17,7 +17,7 @@ std::string textMember(const nlohmann::json& object, const char* name) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-// A member used as a map key or list entry: a text as it is, a number as its digits.
+// A member used as a map key, list entry or identifier: a text as it is, a number as its digits.
 std::optional<std::string> keyMember(const nlohmann::json& object, const char* name) {
   if (!object.is_object()) return std::nullopt;
   auto it = object.find(name);
@@ -87,8 +87,9 @@ void QVCoinsAPI::loginFromDevice(const std::string& device, long long gameId) {
 }
 
 void QVCoinsAPI::applyLogin(const nlohmann::json& reply) {
-  // Without an auth text every later call would be refused: that is no login.
-  const std::string auth = textMember(reply, "auth_hash");
+  // Without an auth every later call would be refused: that is no login. The server may send the
+  // auth and the device id as numbers; later calls send them as their digits.
+  const std::string auth = keyMember(reply, "auth_hash").value_or("");
   if (auth.empty()) {
     textDebug("Coins: the login reply carries no auth; still logged out");
     return;
@@ -96,7 +97,7 @@ void QVCoinsAPI::applyLogin(const nlohmann::json& reply) {
   loggedIn_ = true;
   auth_ = auth;
   username_ = textMember(reply, "username");
-  deviceId_ = textMember(reply, "device_id");
+  deviceId_ = keyMember(reply, "device_id").value_or("");
   userObject_ = reply;
   textDebug("Coins: logged in as " + username_);
   if (onAuth_) onAuth_(reply);

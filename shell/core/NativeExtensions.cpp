@@ -22,7 +22,11 @@ std::shared_ptr<rt::native::ExtensionContext> NativeBridgeContext::get() {
   if (key != runtimeKey_) {
     runtimeKey_ = key;
     context_ = runtime->native().create(extensionId_, contextType_);
-    if (!context_ && !missingLine_.empty()) rt::logWarning("NativeBridge", missingLine_);
+    // A bridge that asks again after a miss does not tell the player again.
+    if (!context_ && !missingLine_.empty() && toldKey_ != key) {
+      toldKey_ = key;
+      rt::logWarning("NativeBridge", missingLine_);
+    }
   }
   return context_;
 }

@@ -18,7 +18,7 @@ public:
 
   // Null when there is no runtime or the extension is missing.
   std::shared_ptr<rt::native::ExtensionContext> get();
-  // Makes the next get() ask the registry again.
+  // Makes the next get() ask the registry again (the missing line is not told again in that runtime).
   void reset();
 
   const std::string& extensionId() const { return extensionId_; }
@@ -29,6 +29,7 @@ private:
   std::string missingLine_;
   std::shared_ptr<rt::native::ExtensionContext> context_;
   std::uint64_t runtimeKey_ = 0;  // the id of the asking runtime's system domain; 0: not asked yet
+  std::uint64_t toldKey_ = 0;     // the runtime that has been told the missing line
 };
 
 }  // namespace shell

@@ -22,6 +22,12 @@ constexpr const char* LOG_TAG = "Advert";
 
 AdvertFeed AdvertFeed::read(const std::string& text) {
   AdvertFeed feed;
+  // A server with no adverts for this game may answer nothing at all: that is an empty feed, which
+  // falls back to the packaged one like <adverts/>.
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    feed.readable = true;
+    return feed;
+  }
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
   if (!parsed) {

@@ -22,8 +22,8 @@ struct AdvertElement {
   std::string link;
 };
 
-// An advert feed's text as read: the root's `advert` children in document order, or unreadable (not
-// well-formed XML) with the reason. A pure function of the text.
+// An advert feed's text as read: the root's `advert` children in document order (none for an empty or
+// blank text), or unreadable (not well-formed XML) with the reason. A pure function of the text.
 struct AdvertFeed {
   bool readable = false;
   std::string problem;

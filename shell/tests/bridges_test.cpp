@@ -10,6 +10,7 @@
 #include "bridges/amazoninsights/AmazonInsightsExtension.h"
 #include "bridges/pocketchange/PocketChange.h"
 #include "bridges/qvnotifyservice/QVNotifyExtension.h"
+#include "qvgamewrapper/QuickLaunchManager.h"
 #include "qvgamewrapper/ShowPocketChangePopups.h"
 #include "rt/core/Error.h"
 #include "rt/display/Bitmap.h"
@@ -80,6 +81,26 @@ TEST_F(BridgesTest, startUpPollsEachGoodChannelAndLogsTheBadOne) {
   EXPECT_EQ(fixture.traceOf("native QVGameWrapper: Error creating poll service:"),
             std::vector<std::string>{std::string("native QVGameWrapper: Error creating poll service:") +
                                      QVNotifyExtension::CHANNEL_ERROR});
+}
+
+TEST_F(BridgesTest, aMissingNativeSideIsToldOnceHoweverOftenItsBridgeAsksAgain) {
+  const auto said = [this](const std::string& fragment) {
+    int count = 0;
+    for (const auto& line : fixture.harness.log()) count += line.text.find(fragment) != std::string::npos;
+    return count;
+  };
+  ShellServices::current().notifications = std::make_shared<NotifyPolling>();
+  fixture.start({{"dbg", "logcat"}, {"ctx", "appebee"}, {"not", "first;second;third"}});
+  // Each channel's failure is start-up's own line; the missing extension is told once.
+  EXPECT_EQ(fixture.traceOf("native QVGameWrapper: Error creating poll service:").size(), 3u);
+  EXPECT_EQ(said(std::string("no native extension ") + QVNotifyExtension::EXTENSION_ID), 1);
+
+  // Quick launch asks again at every object and has a line of its own for the player.
+  QuickLaunchExtension first;
+  QuickLaunchExtension second;
+  EXPECT_EQ(said("Quick launch is not available on this device"), 1);
+  EXPECT_EQ(said(std::string("no native extension ") + QuickLaunchExtension::EXTENSION_ID), 1);
+  QuickLaunchExtension::reset();
 }
 
 TEST_F(BridgesTest, withoutTheNotificationServiceAPollFailsAndALaterObjectAsksAgain) {

@@ -237,6 +237,18 @@ TEST_F(CoinsTest, theInstallGrantOfTheLoginCallbackIsSentBeforeTheAppsListArrive
   EXPECT_EQ(*coins->apps(), std::vector<std::string>{"com.quorvel.lumvar"});
 }
 
+TEST_F(CoinsTest, aLoginWhoseAuthAndDeviceIdAreNumbersLogsInAndLaterCallsSendTheirDigits) {
+  backend.answer("/coins/api/loginFromDevice",
+                 StubReply{200, R"({"auth_hash":123456,"username":"p","device_id":777})"});
+  login("DEV", 7);
+  EXPECT_EQ(coins->deviceId(), "777");
+  for (const char* call : {"balance", "getInstalledApps"}) {
+    const StubRequest r = lastRequestTo(call);
+    EXPECT_EQ(param(r, "device"), "777") << call;
+    EXPECT_EQ(param(r, "auth"), "123456") << call;
+  }
+}
+
 TEST_F(CoinsTest, aLoginThatFailsOrCarriesNoAuthLeavesTheClientLoggedOut) {
   struct Case {
     const char* name;
@@ -247,6 +259,7 @@ TEST_F(CoinsTest, aLoginThatFailsOrCarriesNoAuthLeavesTheClientLoggedOut) {
       {"error member", StubReply{200, R"({"error":"unknown device"})"}},
       {"no auth", StubReply{200, R"({"username":"player","device_id":"srv-DEV","error":null})"}},
       {"empty auth", StubReply{200, R"({"auth_hash":"","username":"player","device_id":"srv-DEV"})"}},
+      {"null auth", StubReply{200, R"({"auth_hash":null,"username":"player","device_id":"srv-DEV"})"}},
       {"unreadable", StubReply{200, "<html>"}},
   };
   for (const Case& c : cases) {

@@ -57,20 +57,24 @@ TEST(DeviceStoreTest, repliesAreMergedOverTheLocalValuesOnlyWhenTheyCarryTheStor
     std::string reply;
     std::vector<std::string> events;
     json expected;  // the whole store afterwards
+    bool merged;
   };
   const json local{{"a", "2"}, {"keep", "k"}};
+  // A reply that cannot be read still comes from a server that was reached: synced, nothing merged.
   const std::vector<Case> cases{
       {"server wins, local keys stay", R"({"subObjects":{"a":"1","n":{"deep":[1]}}})", {"synced"},
-       {{"a", "1"}, {"keep", "k"}, {"n", {{"deep", {1}}}}, {"s:packageNames", json::array()}}},
+       {{"a", "1"}, {"keep", "k"}, {"n", {{"deep", {1}}}}, {"s:packageNames", json::array()}}, true},
       {"server settings and packages", R"({"subObjects":{},"serverSettings":{"x":5},"packageNames":["p",7]})",
-       {"synced"}, {{"a", "2"}, {"keep", "k"}, {"s.x", 5}, {"s:packageNames", {"p", "7"}}}},
-      {"an empty object", "{}", {}, local},
-      {"a list", R"([{"subObjects":{"a":"1"}}])", {}, local},
-      {"not JSON", "<html>busy</html>", {"offline"}, local},
-      {"subObjects not an object", R"({"subObjects":["a"]})", {"offline"}, local},
-      {"subObjects null", R"({"subObjects":null})", {"offline"}, local},
-      {"serverSettings not an object", R"({"subObjects":{"a":"1"},"serverSettings":"x"})", {"offline"}, local},
-      {"packageNames not a list", R"({"subObjects":{"a":"1"},"packageNames":"p"})", {"offline"}, local},
+       {"synced"}, {{"a", "2"}, {"keep", "k"}, {"s.x", 5}, {"s:packageNames", {"p", "7"}}}, true},
+      {"an empty object", "{}", {}, local, false},
+      {"a list", R"([{"subObjects":{"a":"1"}}])", {}, local, false},
+      {"not JSON", "<html>busy</html>", {"synced"}, local, false},
+      {"an empty body", "", {"synced"}, local, false},
+      {"subObjects a text", R"({"subObjects":"x"})", {"synced"}, local, false},
+      {"subObjects not an object", R"({"subObjects":["a"]})", {"synced"}, local, false},
+      {"subObjects null", R"({"subObjects":null})", {"synced"}, local, false},
+      {"serverSettings not an object", R"({"subObjects":{"a":"1"},"serverSettings":"x"})", {"synced"}, local, false},
+      {"packageNames not a list", R"({"subObjects":{"a":"1"},"packageNames":"p"})", {"synced"}, local, false},
   };
   for (const Case& c : cases) {
     Online online;
@@ -83,7 +87,9 @@ TEST(DeviceStoreTest, repliesAreMergedOverTheLocalValuesOnlyWhenTheyCarryTheStor
     online.fixture.harness.advanceMs(DeviceSharedObject::MANUAL_TIME_OUT_MS + 1);
     EXPECT_EQ(online.heard.events, c.events) << c.label;
     EXPECT_EQ(store.data(), c.expected) << c.label;
-    EXPECT_EQ(store.synced, c.events == std::vector<std::string>{"synced"}) << c.label;
+    EXPECT_EQ(store.synced, c.merged) << c.label;
+    EXPECT_FALSE(store.isDsoOffline) << c.label;
+    EXPECT_FALSE(online.fixture.harness.logged("cannot be reached")) << c.label;
     // A merged reply reaches the disk without a flush.
     if (store.synced) {
       EXPECT_EQ(online.onDisk(), c.expected) << c.label;
@@ -109,6 +115,37 @@ TEST(DeviceStoreTest, withoutAReplyTheStoreGoesOfflineAtTwentySecondsAndALateRep
   EXPECT_EQ(online.heard.events, (std::vector<std::string>{"offline", "synced"}));
   EXPECT_EQ(store.value("late"), "1");
   EXPECT_TRUE(store.isDsoOffline && store.synced);
+}
+
+TEST(DeviceStoreTest, anEmptyAcknowledgementOfAPostAfterASyncLeavesTheStoreOnline) {
+  struct Case {
+    const char* label;
+    BackendStub::Reply ack;
+  };
+  const std::vector<Case> cases{{"an empty 200", {.body = ""}},
+                                {"a 204", {.status = 204, .body = ""}},
+                                {"a plain OK", {.body = "OK"}}};
+  for (const Case& c : cases) {
+    Online online;
+    online.fixture.backend.setDeviceCopy("XIDO-1", {{"a", "1"}});
+    const json good = online.fixture.backend.deviceCopy("XIDO-1");
+    online.fixture.backend.endpoint(BackendStub::DEVICE_STORE, [good, c](const BackendStub::Request& request) {
+      return request.method == "GET" ? BackendStub::Reply{.body = good.dump()} : c.ack;
+    });
+    online.fixture.backend.endpoint(BackendStub::DEVICE_STORE_EVENT, [c](const BackendStub::Request&) { return c.ack; });
+    DeviceSharedObject& store = online.prefetch();
+    ASSERT_TRUE(online.fixture.settle()) << c.label;
+    store.setValue("k", "v");
+    store.flush();
+    store.transmitEvent("conversationAd2", json::object());
+    ASSERT_TRUE(online.fixture.settle()) << c.label;
+    online.fixture.harness.advanceMs(DeviceSharedObject::MANUAL_TIME_OUT_MS + 1);
+    EXPECT_EQ(online.heard.events, (std::vector<std::string>{"synced", "synced", "synced"})) << c.label;
+    EXPECT_FALSE(store.isDsoOffline) << c.label;
+    EXPECT_FALSE(online.fixture.harness.logged("cannot be reached")) << c.label;
+    EXPECT_EQ(store.value("a"), "1") << c.label;
+    EXPECT_EQ(store.value("k"), "v") << c.label;
+  }
 }
 
 TEST(DeviceStoreTest, theDesktopContextGoesOfflineInsidePrefetchAndSendsNothing) {

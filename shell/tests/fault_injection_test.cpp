@@ -152,8 +152,9 @@ struct StoreEvents {
 
 const char* const GOOD_STORE = R"({"subObjects":{"adsDisabled":"false"}})";
 
-// A device-store request after a synced fetch: the fault meets the store's POST (or its event POST),
-// and the store goes offline once, with the line for the player.
+// A device-store request after a synced fetch: the fault meets the store's POST (or its event POST).
+// A failed transfer takes the store offline once, with the line for the player; a 200 that cannot be
+// read came from a server that was reached, and dispatches "dso_synced" with nothing merged.
 std::function<void(const AskedList&, Fault)> deviceStorePostRow(bool event) {
   return [event](const AskedList& asked, Fault fault) {
     OnlineFixture f({}, scaledOptions(asked));
@@ -177,8 +178,9 @@ std::function<void(const AskedList&, Fault)> deviceStorePostRow(bool event) {
       service.store()->flush();
     }
     ASSERT_TRUE(f.settle(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
-    EXPECT_EQ(events.heard, (std::vector<std::string>{"synced", "offline"}));
-    EXPECT_TRUE(f.harness.logged("the settings saved on this device are used"));
+    const bool reached = unreadableBody(fault);
+    EXPECT_EQ(events.heard, (std::vector<std::string>{"synced", reached ? "synced" : "offline"}));
+    EXPECT_EQ(f.harness.logged("the settings saved on this device are used"), !reached);
     // The local value stays whatever the server did.
     if (!event) {
       EXPECT_EQ(service.store()->value("adsDisabled"), "true");
@@ -808,9 +810,12 @@ const std::vector<Request> REQUESTS = {
        }
        ASSERT_TRUE(f.settle(static_cast<int>(DEFAULT_LIMIT_MS * TIME_SCALE) + SLACK_MS));
        f.harness.advanceMs(DeviceSharedObject::MANUAL_TIME_OUT_MS);
-       EXPECT_EQ(events.heard, std::vector<std::string>{"offline"});
-       EXPECT_TRUE(f.harness.logged("the settings saved on this device are used"));
-       EXPECT_TRUE(service.store()->offline());
+       // A 200 that cannot be read ends the wait as synced, with nothing merged.
+       const bool reached = unreadableBody(fault);
+       EXPECT_EQ(events.heard, std::vector<std::string>{reached ? "synced" : "offline"});
+       EXPECT_EQ(f.harness.logged("the settings saved on this device are used"), !reached);
+       EXPECT_EQ(service.store()->offline(), !reached);
+       EXPECT_FALSE(service.store()->hasValue("adsDisabled"));
        keepsRunning(f.harness);
        f.backend.release();
      }},

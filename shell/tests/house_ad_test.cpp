@@ -10,10 +10,12 @@
 #include "PromoFixture.h"
 #include "apis/DeviceSharedObject.h"
 #include "art/ScreenArt.h"
+#include "qvgamewrapper/GameConfig.h"
 #include "qvgamewrapper/adservices/HouseXMLAd.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "qvgamewrapper/menu/MenuScreen.h"
 #include "qvgamewrapper/menu/MenuScreenManager.h"
+#include "qvgamewrapper/overlays/XMLOverlay.h"
 #include "rt/testing/StubServer.h"
 
 using shell::ActionManager;
@@ -151,15 +153,51 @@ TEST(HouseXMLAdTest, aGameWinRequestMadeWhileTheBundleIsLoadingIsShownWhenItArri
   f.harness.advanceFrames(5);
   EXPECT_FALSE(f.ad->assetsLoaded());
   EXPECT_EQ(f.shown(), "<hidden>");
-  // Verbs that arrive before the bundle do nothing.
+  // Verbs that arrive before the bundle run; only the menu switches wait for its menus.
   ActionManager::doAction("showMenu,2;back;logPath,early;disableAds;closeAd");
-  EXPECT_TRUE(HouseXMLAd::userPath.empty());
-  EXPECT_TRUE(f.traceOf("store.").empty());
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"early", "disableAds", "closed"}));
+  EXPECT_EQ(f.traceOf("store.set air."), Lines{"store.set air.com.quorvel.lumvar_disableAds=\"true\""});
+  EXPECT_EQ(f.traceOf("store.event").size(), 1u);
+  EXPECT_TRUE(f.debugOf("showMenu::").empty());
   ASSERT_TRUE(f.server.waitForRequests(2, 5000));
   f.server.release();
   ASSERT_TRUE(f.loaded());
   EXPECT_EQ(f.shown(), "5");
   EXPECT_TRUE(IntersitialAdManager::skipOfferToStopAds);
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"early", "disableAds", "closed", "5"}));
+}
+
+TEST(HouseXMLAdTest, anOverlaysOptOutAndPathStepsAreKeptWhileTheBundleDownloadsAndAfterItFailed) {
+  const std::string overlay = R"(<promotion><config type="overlay" visibleOn="main_menu"/><menu id="root">
+    <item type="button" medium="rect" name="optOut" width="100" height="50" action="logPath,optOut;disableAds"/>
+  </menu></promotion>)";
+  for (const bool failed : {false, true}) {
+    SCOPED_TRACE(failed ? "the bundle failed" : "the bundle is downloading");
+    PromoFixture f;
+    IntersitialAdManager::reset();
+    rt::testing::StubServer server;
+    if (!failed) server.route(std::string(HouseXMLAd::BUNDLE_PATH) + "conversation.dat", rt::testing::StubReply{.hold = true});
+    f.startShell({{"ctx", "googleplay"}, {"abb", server.baseUrl()}, {"sdb", server.baseUrl() + "/"}});
+    f.pack("optOut", {{"manifest.xml", PromoFixture::manifest({{"optOut.xml", "optOut.xml"}})}, {"optOut.xml", overlay}});
+    // As start-up does: the overlays first, then the house ad.
+    OverlayManager::registerOverlay("optOut");
+    auto ad = HouseXMLAd::create();
+    if (failed) {
+      ASSERT_TRUE(f.settle());
+      EXPECT_EQ(f.debugOf("House ad assets failed to load").size(), 1u);
+    } else {
+      ASSERT_TRUE(f.harness.advanceUntil([] { return OverlayManager::getInstance().overlayList().front()->assetsLoaded(); },
+                                         600));
+    }
+    OverlayManager::checkOverlaysWithGameLocation("main_menu");
+    ASSERT_TRUE(f.harness.click("optOut"));
+    EXPECT_FALSE(ad->assetsLoaded());
+    EXPECT_EQ(HouseXMLAd::userPath, (Lines{"root", "optOut", "disableAds"}));
+    EXPECT_EQ(f.traceOf("store.set air."), Lines{"store.set air.com.quorvel.lumvar_disableAds=\"true\""});
+    ad.reset();
+    IntersitialAdManager::reset();
+    server.release();
+  }
 }
 
 TEST(HouseXMLAdTest, aBundleThatNeverArrivesTakesItsTurnsAndShowsNothing) {
@@ -192,11 +230,49 @@ TEST(HouseXMLAdTest, backShowsTheSecondToLastPathEntryAndAShortPathDoesNothing) 
   EXPECT_EQ(HouseXMLAd::userPath, (Lines{"root", "2", "root"}));
   ActionManager::doAction("back");
   EXPECT_EQ(f.shown(), "2");
-  // Back onto a step that is no menu: an empty dialogue, still up.
+  // Back or a switch onto a step that is no menu keeps the menu shown, whose buttons still work; the
+  // path does not grow and the log says so once.
   ActionManager::doAction("logPath,thinking;logPath,more");
-  ActionManager::doAction("back");
-  EXPECT_TRUE(f.ad->showing());
-  EXPECT_FALSE(f.ad->menuManager()->currentMenu->renderData);
+  const Lines path = HouseXMLAd::userPath;
+  ActionManager::doAction("back;back;showMenu,thinking;showMenuconversationAd,thinking");
+  EXPECT_EQ(f.shown(), "2");
+  EXPECT_EQ(HouseXMLAd::userPath, path);
+  int told = 0;
+  for (const auto& line : f.harness.log()) told += line.text.find("have no menu \"thinking\"") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  ASSERT_TRUE(f.harness.click("back"));
+  EXPECT_EQ(f.shown(), "2");
+  EXPECT_EQ(f.debugOf("showMenu:: thinking").size(), 0u);
+}
+
+TEST(HouseXMLAdTest, backOntoAnOverlaysMenuInThePathLeavesThePackagedDialogueUsable) {
+  HouseAdFixture f;
+  // A stand-in for the game that hears taps (a shape alone takes none).
+  auto game = rt::make<rt::Container>();
+  game->graphics().beginFill(0x336699);
+  game->graphics().drawRect(0, 0, 1024, 600);
+  game->graphics().endFill();
+  f.harness.stage().addChildAt(game, 0);
+  int gameClicks = 0;
+  game->addEventListener(rt::events::CLICK, [&](rt::Event&) { ++gameClicks; });
+  shell::GameConfig::set("notifyChannel", "puzzleNews");
+  f.usePackagedBundle("notifyDynamic");
+  OverlayManager::registerOverlay("notifyDynamic");
+  ASSERT_TRUE(f.loaded());
+  // The game reports "game_end": the end-of-game showing, then the overlays of that state.
+  IntersitialAdManager::gameEnd();
+  OverlayManager::checkOverlaysWithGameLocation("game_end");
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"5", "102"}));
+  ASSERT_TRUE(f.harness.click("rate"));
+  EXPECT_EQ(f.shown(), "2");
+  // The step before is the overlay's menu, which the house ad's document does not have.
+  ASSERT_TRUE(f.harness.click("back"));
+  EXPECT_EQ(f.shown(), "2");
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"5", "102", "2"}));
+  ASSERT_TRUE(f.harness.click("close"));
+  EXPECT_FALSE(f.ad->showing());
+  f.harness.clickAt(100, 500);
+  EXPECT_EQ(gameClicks, 1);
 }
 
 TEST(HouseXMLAdTest, closeAdSendsTheWholePathEachTime) {

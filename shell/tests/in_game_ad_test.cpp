@@ -119,7 +119,7 @@ TEST(InGameAdTest, aClickCountsTheAdvertAndOpensItsLinkTheStoresWay) {
 }
 
 TEST(InGameAdTest, anEmptyFailingOrBrokenFeedFallsBackToThePackagedOneOnceAndThenGivesUp) {
-  enum class Remote { Empty, Fails, Broken, Skipped };
+  enum class Remote { Empty, EmptyBody, BlankBody, Fails, Broken, Skipped };
   struct Case {
     const char* what;
     Remote remote;
@@ -129,6 +129,9 @@ TEST(InGameAdTest, anEmptyFailingOrBrokenFeedFallsBackToThePackagedOneOnceAndThe
   } cases[] = {
       {"empty remote, packaged with adverts", Remote::Empty, "three", {REMOTE_FEED, PACKAGED_FEED}, true},
       {"empty remote, empty packaged", Remote::Empty, "<adverts/>", {REMOTE_FEED, PACKAGED_FEED}, false},
+      {"remote with an empty body, packaged with adverts", Remote::EmptyBody, "three", {REMOTE_FEED, PACKAGED_FEED},
+       true},
+      {"remote with a blank body, empty packaged", Remote::BlankBody, "", {REMOTE_FEED, PACKAGED_FEED}, false},
       {"failing remote, packaged with adverts", Remote::Fails, "three", {REMOTE_FEED, PACKAGED_FEED}, true},
       {"failing remote, missing packaged", Remote::Fails, nullptr, {REMOTE_FEED, PACKAGED_FEED}, false},
       {"remote not well-formed", Remote::Broken, "three", {REMOTE_FEED}, false},
@@ -144,6 +147,8 @@ TEST(InGameAdTest, anEmptyFailingOrBrokenFeedFallsBackToThePackagedOneOnceAndThe
     f.context->useMoreGames = c.remote != Remote::Skipped;
     InGameAd& banner = f.show();
     if (c.remote == Remote::Empty) f.answer(200, "<adverts></adverts>");
+    if (c.remote == Remote::EmptyBody) f.answer(200, "");
+    if (c.remote == Remote::BlankBody) f.answer(200, " \r\n\t\n");
     if (c.remote == Remote::Fails) f.answer(503, "busy");
     if (c.remote == Remote::Broken) f.answer(200, "<adverts><advert id=");
     f.harness.advanceFrames(3);

@@ -131,6 +131,28 @@ TEST(MenuScreenManagerTest, aMenuIdWithoutAMenuGivesAnEmptyScreenAndTheHouseAdPa
   EXPECT_EQ(HouseXMLAd::userPath, (Lines{"nothing", "101"}));
 }
 
+TEST(MenuScreenManagerTest, aSwitchOntoAnIdWithoutAMenuKeepsTheMenuShownAndIsLoggedOnce) {
+  PromoFixture f;
+  const std::string document = R"(<promotion><menu id="101">
+    <item type="button" medium="rect" name="nowhere" width="100" height="50" action="showMenu,gone"/>
+  </menu></promotion>)";
+  auto manager = rt::make<MenuScreenManager>(parse(document), "owner");
+  f.harness.stage().addChild(manager);
+  HouseXMLAd::active = true;
+  // The first menu may be any id: there is nothing else to show.
+  ActionManager::doAction("showMenuowner,first");
+  EXPECT_FALSE(manager->currentMenu->renderData);
+  ActionManager::doAction("showMenuowner,101");
+  ASSERT_TRUE(f.harness.click("nowhere"));
+  ActionManager::doAction("showMenuowner,gone");
+  EXPECT_EQ(std::string(manager->currentMenu->renderData.attribute("id").value()), "101");
+  EXPECT_TRUE(manager->findByName("nowhere"));
+  EXPECT_EQ(HouseXMLAd::userPath, (Lines{"first", "101"}));
+  int told = 0;
+  for (const auto& line : f.harness.log()) told += line.text.find("no menu \"gone\"") != std::string::npos;
+  EXPECT_EQ(told, 1);
+}
+
 // One item element built alone, inside a screen of owner "o".
 struct Built {
   std::shared_ptr<pugi::xml_document> doc;

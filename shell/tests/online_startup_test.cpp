@@ -3,6 +3,7 @@
 // back end that cannot be reached does not hold the game back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -135,6 +136,45 @@ TEST(OnlineStartupTest, theStartUpTalksToTheBackEndInItsOrderAndAppliesTheSynced
   // Both referral destinations accepted the report.
   rt::LocalStore* zamtrans = fixture.harness.runtime().stores().open(".zamtrans");
   EXPECT_EQ(zamtrans->data(), (json{{"zam", true}, {"appebee", true}}));
+}
+
+TEST(OnlineStartupTest, aDeviceStoreServerThatAnswersWhatCannotBeReadStillLetsTheReadyStepRun) {
+  struct Case {
+    const char* label;
+    std::string fetchReply;
+    json expectedFlush;
+  };
+  const std::vector<Case> cases{
+      // The ordinary empty acknowledgement of the ready step's flush.
+      {"a good fetch", R"({"subObjects":{"k1":"server"}})", {{"k1", "server"}, {"k2", "v2"}}},
+      {"an error page", "<html><body>502 Bad Gateway</body></html>", {{"k1", "v1"}, {"k2", "v2"}}},
+      {"an empty body", "", {{"k1", "v1"}, {"k2", "v2"}}},
+      {"subObjects a text", R"({"subObjects":"x"})", {{"k1", "v1"}, {"k2", "v2"}}},
+  };
+  for (const Case& c : cases) {
+    BackendStub backend;
+    backend.endpoint(BackendStub::DEVICE_STORE, [c](const BackendStub::Request& request) {
+      return BackendStub::Reply{.body = request.method == "GET" ? c.fetchReply : ""};
+    });
+    Online<shell::testing::ShellFixture> fixture;
+    Settings settings = backend.settings();
+    settings.insert(settings.end(), {{"ctx", "googleplay"}, {"dso", "k1,v1;k2,v2"}, {"dbg", "logcat"}});
+    fixture.start(settings);
+    ASSERT_TRUE(fixture.pump([&] { return backend.requestsTo(BackendStub::DEVICE_STORE).size() >= 2; })) << c.label;
+    ASSERT_TRUE(fixture.settle()) << c.label;
+    fixture.harness.advanceMs(DeviceSharedObject::MANUAL_TIME_OUT_MS + 1);
+
+    const auto requests = backend.requestsTo(BackendStub::DEVICE_STORE);
+    ASSERT_EQ(requests.size(), 2u) << c.label;
+    EXPECT_EQ(requests[1].method, "POST") << c.label;
+    EXPECT_EQ(json::parse(requests[1].body), c.expectedFlush) << c.label;
+    auto store = fixture.deviceStore->store();
+    ASSERT_TRUE(store) << c.label;
+    EXPECT_FALSE(store->isDsoOffline) << c.label;
+    const std::string offlineLine = "native QVGameWrapper: DSO is offline.  Dumping values.";
+    EXPECT_EQ(std::count(fixture.trace->begin(), fixture.trace->end(), offlineLine), 0) << c.label;
+    EXPECT_FALSE(fixture.harness.logged("cannot be reached")) << c.label;
+  }
 }
 
 TEST(OnlineStartupTest, anUnreachableBackEndDoesNotHoldTheGameBack) {

@@ -1,7 +1,7 @@
 // The partner's full-screen advert against the advert back end's stub: the description replies and
 // what each shows, the picture's scale and place on the 1024x600 stage (drawn to partner-ad.png), the
 // click report and the link, the close button, the backdrop that keeps taps from the game, and
-// showings that overtake each other.
+// replies that overtake each other.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -195,25 +195,53 @@ TEST(QuilmsAdSystem, aLaterShowingReplacesTheLinkAndThePicture) {
   EXPECT_EQ(fixture.opener->urls(), (Lines{"https://partner.example/two"}));
 }
 
-TEST(QuilmsAdSystem, theAnswerToAnOvertakenRequestShowsNothingWheneverItComes) {
-  PartnerFixture racing;
-  const std::string slow = racing.backend.servePicture("slow.png", SAMPLE_PICTURE);
-  const std::string fast = racing.backend.servePicture("fast.png", std::string(LUMVAR_AD_ART_DIR) + "/closeButton.png");
-  racing.backend.queuePartnerReply({.body = "{\"link\": \"https://partner.example/old\", \"image\": \"" + slow + "\"}",
-                                    .delayMs = 300});
-  racing.backend.queuePartnerAd("https://partner.example/new", fast);
-  racing.ad->showAd("playing");
-  ASSERT_TRUE(shell::testing::turnUntil(racing.harness.loop(), [&] {
-    return !racing.backend.requestsTo(BackendStub::PARTNER_AD).empty();
-  }));
-  racing.ad->showAd("playing");
-  ASSERT_TRUE(racing.settle());
-  ASSERT_TRUE(racing.settle());
-  ASSERT_TRUE(racing.ad->showing());
-  EXPECT_EQ(racing.ad->imageHolder()->content()->bitmapData()->width(), 64);
-  ASSERT_TRUE(racing.ad->currentLink());
-  EXPECT_EQ(racing.ad->currentLink()->toString(), "https://partner.example/new");
-  EXPECT_TRUE(racing.backend.requestsTo("/pictures/slow.png").empty());
+TEST(QuilmsAdSystem, eachReplyWithALinkReplacesTheAdvertWhicheverRequestItAnswers) {
+  // One answer to a description request: its link, the picture it names, and how late it comes.
+  struct Answer {
+    std::string link;
+    std::string picture;  // "big" (800 wide) or "small" (64 wide)
+    int delayMs = 0;
+  };
+  struct Case {
+    const char* name;
+    Answer first;  // to the first of two requests
+    Answer second;
+    int width;     // of the picture shown in the end
+    std::string link;
+  };
+  const std::vector<Case> cases{
+      // The main menu's advert and a state's automatic one, the later one without an advert.
+      {"the second has no advert", {"https://partner.example/one", "big"}, {"", "small"}, 800,
+       "https://partner.example/one"},
+      // The answer to the first request comes last: it is the one shown.
+      {"the first answers last", {"https://partner.example/old", "big", 300}, {"https://partner.example/new", "small"},
+       800, "https://partner.example/old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PartnerFixture fixture;
+    const std::string big = fixture.backend.servePicture("big.png", SAMPLE_PICTURE);
+    const std::string small =
+        fixture.backend.servePicture("small.png", std::string(LUMVAR_AD_ART_DIR) + "/closeButton.png");
+    for (const Answer& answer : {c.first, c.second})
+      fixture.backend.queuePartnerReply({.body = "{\"link\": \"" + answer.link + "\", \"image\": \"" +
+                                                 (answer.picture == "big" ? big : small) + "\"}",
+                                         .delayMs = answer.delayMs});
+    fixture.ad->showAd("main_menu_auto_ad");
+    // The second request leaves once the first has reached the server, so each gets its own answer.
+    ASSERT_TRUE(shell::testing::turnUntil(fixture.harness.loop(), [&] {
+      return !fixture.backend.requestsTo(BackendStub::PARTNER_AD).empty();
+    }));
+    fixture.ad->showAd("main_menu_autoAd");
+    ASSERT_TRUE(fixture.settle());
+    ASSERT_TRUE(fixture.settle());
+    ASSERT_TRUE(fixture.ad->showing());
+    EXPECT_EQ(fixture.ad->imageHolder()->content()->bitmapData()->width(), c.width);
+    ASSERT_TRUE(fixture.ad->currentLink());
+    EXPECT_EQ(fixture.ad->currentLink()->toString(), c.link);
+    ASSERT_TRUE(fixture.harness.click(*fixture.ad->imageHolder()));
+    EXPECT_EQ(fixture.opener->urls(), (Lines{c.link}));
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void Registry::registerFactory(const std::string& extensionId, Factory factory) 
 std::shared_ptr<ExtensionContext> Registry::create(const std::string& extensionId, const std::string& contextType) {
   auto it = factories_.find(extensionId);
   if (it == factories_.end()) {
-    logInfo(TAG, "no native extension " + extensionId + " in this build");
+    if (toldMissing_.insert(extensionId).second) logInfo(TAG, "no native extension " + extensionId + " in this build");
     return nullptr;
   }
   std::shared_ptr<ExtensionContext> context;
@@ -35,7 +35,8 @@ std::shared_ptr<ExtensionContext> Registry::create(const std::string& extensionI
     return nullptr;
   }
   if (!context) {
-    logInfo(TAG, "native extension " + extensionId + " has no '" + contextType + "' context");
+    if (toldMissing_.insert(extensionId + "\n" + contextType).second)
+      logInfo(TAG, "native extension " + extensionId + " has no '" + contextType + "' context");
     return nullptr;
   }
   std::erase_if(contexts_, [](const auto& weak) { return weak.expired(); });

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the interstitial adapters by class name for start-up; each registers itself with the
-// scheduler, which keeps it for the run. The house conversation ad is not made here yet (the house
-// provider stays unset). Installed in ShellServices by main; loop thread only.
+// scheduler, which keeps it for the run (the house conversation ad as its house provider, the others
+// in its pool). Installed in ShellServices by main; loop thread only.
 #include <string>
 
 #include "qvgamewrapper/adservices/IAdAdapterFactory.h"

@@ -85,9 +85,11 @@ HouseXMLAd::~HouseXMLAd() {
 void HouseXMLAd::registerVerbs() {
   std::weak_ptr<HouseXMLAd> weak = weak_from_this();
   auto verb = [weak](const char* name, auto body) {
-    // Before the bundle has loaded there is no dialogue for a verb to act on.
+    // The verbs run from the start, also for the overlays' menus while the bundle downloads (or after
+    // it failed): the player's opt-out and the path must not be lost. Only the menu switches wait for
+    // the bundle's menus.
     ActionManager::registerAction(name, [weak, body](const std::vector<std::string>& args) {
-      if (auto self = weak.lock(); self && self->assetsLoaded_) body(*self, args.empty() ? std::string() : args.front());
+      if (auto self = weak.lock()) body(*self, args.empty() ? std::string() : args.front());
     });
   };
   verb("logPath", [](HouseXMLAd& ad, const std::string& text) { ad.logPath(text); });
@@ -214,7 +216,9 @@ void HouseXMLAd::openApp(const std::string& link) {
 }
 
 void HouseXMLAd::showMenu(const std::string& menuId) {
-  if (!menuManager_) return;
+  // The menus come with the bundle; and an id that names none of them (such as a menu of an overlay
+  // that "back" finds in the path) would leave an empty dialogue that cannot be closed.
+  if (!menuManager_ || !menuManager_->maySwitchTo(menuId)) return;
   textDebug("showMenu:: " + menuId);
   if (menuId == "10") IntersitialAdManager::skipOfferToStopAds = true;
   menuManager_->renderMenu(menuId);

@@ -3,8 +3,8 @@
 // shown centred over a tinted backdrop in place of an interstitial. Its buttons move from menu to menu,
 // open links and the more-games page or switch interstitials off; every step is recorded in userPath,
 // which "closeAd" sends to the device-store server. Made once by start-up through create(), which makes
-// it the scheduler's house provider; loop thread only. Verbs that arrive before the bundle has loaded
-// do nothing.
+// it the scheduler's house provider; loop thread only. Its verbs run from construction on; the menu
+// switches do nothing until the bundle has loaded.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -102,9 +102,10 @@ std::vector<std::string> IntersitialAdManager::buildWeights(const nlohmann::json
   if (!entries.is_array()) throw UnreadableReply("a weight list is not a list");
   std::vector<std::string> list;
   for (const nlohmann::json& entry : entries) {
-    if (!entry.is_object()) throw UnreadableReply("a weight entry is not an object");
-    const auto network = entry.find("network");
-    if (network == entry.end() || !network->is_string()) throw UnreadableReply("a weight entry names no network");
+    // An entry that names no network is no adapter's and not "default": it counts nothing, and the
+    // rest of the list stands.
+    const auto network = entry.is_object() ? entry.find("network") : entry.end();
+    if (!entry.is_object() || network == entry.end() || !network->is_string()) continue;
     const std::string name = network->get<std::string>();
     double weight = 0;
     if (const auto w = entry.find("weight"); w != entry.end() && !w->is_null()) {

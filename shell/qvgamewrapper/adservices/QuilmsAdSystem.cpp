@@ -76,23 +76,21 @@ void QuilmsAdSystem::setUp() {
 
 void QuilmsAdSystem::loadAndShowAd() {
   if (!setUp_) setUp();
-  const std::uint64_t request = ++request_;
-  image_->cancel();
   const std::string url = AdServers::partnerAdBaseURL() + "fullscreen_ad0?" + AdServers::deviceQuery();
   textDebug("ad request:" + url);
   rt::Runtime* runtime = rt::Runtime::currentOrNull();
   if (!runtime) return;
   std::weak_ptr<QuilmsAdSystem> weak = weak_from_this();
   runtime->http().get(url, {.onReply =
-                                [weak, request](const rt::HttpResponse& response) {
-                                  if (auto self = weak.lock()) self->receiveDescription(request, response.text());
+                                [weak](const rt::HttpResponse& response) {
+                                  if (auto self = weak.lock()) self->receiveDescription(response.text());
                                 },
                             .onError = [](const rt::HttpError&) { textDebug("error receiving json data"); }});
 }
 
-void QuilmsAdSystem::receiveDescription(std::uint64_t request, const std::string& text) {
-  // An answer to an older request would show an advert that was not asked for last.
-  if (request != request_) return;
+void QuilmsAdSystem::receiveDescription(const std::string& text) {
+  // Whichever request it answers, a reply with a link is the advert to show: two requests in one
+  // turn are common (a state's automatic advert and the main menu's), and the later one may have none.
   std::string link;
   std::string image;
   try {

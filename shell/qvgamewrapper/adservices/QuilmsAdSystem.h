@@ -4,7 +4,6 @@
 // a tap on the picture reports the click and opens the advert's link. An adapter of the scheduler's
 // pool, made once by start-up through create(); its display container is reused for every showing.
 // Loop thread only.
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +33,9 @@ public:
   void loadAndShowAd();
   void closeAd();
 
-  // The reply of the advert description request.
-  void receiveDescription(std::uint64_t request, const std::string& text);
+  // The reply of an advert description request: one with a link replaces the link and the picture,
+  // whichever request it answers.
+  void receiveDescription(const std::string& text);
 
   const std::shared_ptr<rt::Container>& container() const { return container_; }
   const std::shared_ptr<ImageHolder>& imageHolder() const { return image_; }
@@ -56,8 +56,6 @@ private:
   std::shared_ptr<ImageHolder> closeButton_;
   std::optional<SimpleURL> link_;
   bool setUp_ = false;
-  // Each description request's number; replies and pictures of an older one are dropped.
-  std::uint64_t request_ = 0;
 };
 
 }  // namespace shell

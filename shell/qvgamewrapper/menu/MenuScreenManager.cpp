@@ -25,7 +25,9 @@ MenuScreenManager::MenuScreenManager(std::shared_ptr<const pugi::xml_document> d
     : document_(std::move(document)), ownerName_(std::move(ownerName)) {
   ActionManager::registerAction("showMenu" + ownerName_,
                                 [this, alive = alive_](const std::vector<std::string>& args) {
-                                  if (*alive) renderMenu(args.empty() ? std::string() : args.front());
+                                  if (!*alive) return;
+                                  const std::string menuId = args.empty() ? std::string() : args.front();
+                                  if (maySwitchTo(menuId)) renderMenu(menuId);
                                 });
 }
 
@@ -44,15 +46,7 @@ void MenuScreenManager::renderMenu(const std::string& requestedId) {
   ++nestedRenders;
   const auto keepAlive = self();
   if (HouseXMLAd::active) HouseXMLAd::userPath.push_back(menuId);
-  pugi::xml_node menu;
-  if (document_) {
-    for (pugi::xml_node candidate : document_->document_element().children("menu")) {
-      if (menuId == candidate.attribute("id").value()) {
-        menu = candidate;
-        break;
-      }
-    }
-  }
+  const pugi::xml_node menu = findMenu(menuId);
   if (currentMenu) {
     currentMenu->dispose();
     removeChild(currentMenu);
@@ -61,6 +55,21 @@ void MenuScreenManager::renderMenu(const std::string& requestedId) {
   addChildAt(screen, 0);
   currentMenu = screen;
   screen->renderMenu();
+}
+
+pugi::xml_node MenuScreenManager::findMenu(const std::string& menuId) const {
+  if (!document_) return {};
+  for (pugi::xml_node candidate : document_->document_element().children("menu"))
+    if (menuId == candidate.attribute("id").value()) return candidate;
+  return {};
+}
+
+bool MenuScreenManager::maySwitchTo(const std::string& menuId) {
+  if (!currentMenu || findMenu(menuId)) return true;
+  if (toldMissing_.insert(menuId).second)
+    rt::logWarning("MenuScreenManager", "the menus of \"" + ownerName_ + "\" have no menu \"" + menuId +
+                                            "\"; the menu shown stays");
+  return false;
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 // it, and keeps the document alive through it. Loop thread only; renderMenu may be called from inside
 // one of its own buttons' actions or its menus' enter actions.
 #include <memory>
+#include <set>
 #include <string>
 
 #include <pugixml.hpp>
@@ -27,6 +28,12 @@ public:
   // Builds the menu of that id afresh (an empty screen when the document has none) and drops the
   // screen shown before.
   void renderMenu(const std::string& menuId);
+  // Whether a switch from the menu shown to that id may go on: not when the id names no menu of the
+  // document, as an empty screen would leave the player nothing to press or close (the menu shown
+  // stays; each such id is logged once). The first menu may be any id.
+  bool maySwitchTo(const std::string& menuId);
+  // The document's first menu of that id; null when it has none.
+  pugi::xml_node findMenu(const std::string& menuId) const;
 
   std::shared_ptr<MenuScreen> currentMenu;
   const std::string& ownerName() const { return ownerName_; }
@@ -35,6 +42,8 @@ public:
 private:
   std::shared_ptr<const pugi::xml_document> document_;
   std::string ownerName_;
+  // Ids named by a switch that found no menu, already logged.
+  std::set<std::string> toldMissing_;
   // The verb's handler outlives this manager; it checks this first.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

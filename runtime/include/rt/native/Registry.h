@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
   void registerFactory(const std::string& extensionId, Factory factory);
   bool has(const std::string& extensionId) const { return factories_.count(extensionId) != 0; }
 
-  // Null (and a log line) when the extension is missing or its factory gives no context.
+  // Null when the extension is missing or its factory gives no context. Bridges ask again after a
+  // miss, so each missing extension (or context type) is logged once in the registry's life.
   std::shared_ptr<ExtensionContext> create(const std::string& extensionId, const std::string& contextType);
 
   // Implements LoopSource: status events of the contexts still in use.
@@ -36,6 +38,8 @@ public:
 private:
   std::map<std::string, Factory> factories_;
   std::vector<std::weak_ptr<ExtensionContext>> contexts_;
+  // Extension ids, and id and context type, whose absence has been logged.
+  std::set<std::string> toldMissing_;
 };
 
 }  // namespace rt::native
