@@ -1,9 +1,11 @@
 #pragma once
 // Test helpers for the engine and the screens: a game logic and a save system that record what the
 // screens ask of them, a stand-in game screen, a host that records commands and calls by name, and a
-// world that starts the real engine headlessly at 60 frames per second with a recording sound device.
+// world that starts the real engine headlessly at 60 frames per second with a recording sound device,
+// and the pixels a drawn frame shows of one object, with the check that a sound button draws the switch.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@
 #include "art/ScreenArt.h"
 #include "qvgameapi/QVGameAPI.h"
 #include "rt/core/Runtime.h"
+#include "rt/display/Bitmap.h"
+#include "rt/render/StageRenderer.h"
 #include "rt/testing/Harness.h"
 #include "rt/testing/RecordingSound.h"
 #include "rt/value/ScriptObject.h"
@@ -231,5 +235,45 @@ public:
   FakeHost host;
   std::shared_ptr<Engine> engine;
 };
+
+// The pixels of an object's box in the frame the loop draws next, as a window shows it (damaged
+// parts only, no full repaint first), read back through a PNG in the test output folder.
+inline std::vector<std::uint32_t> drawnPixels(rt::testing::Harness& harness, const rt::DisplayObject& object,
+                                              const std::string& file) {
+  harness.advanceFrames(1);
+  const std::string path = rt::testing::Harness::outputPath(file);
+  std::vector<std::uint32_t> pixels;
+  if (!harness.runtime().renderer().writePng(path)) return pixels;
+  const auto picture = rt::BitmapData::load(path);
+  if (!picture) return pixels;
+  const rt::Rect box = object.getBounds(&harness.stage());
+  for (int y = static_cast<int>(box.y); y < static_cast<int>(box.bottom()); ++y)
+    for (int x = static_cast<int>(box.x); x < static_cast<int>(box.right()); ++x)
+      pixels.push_back(picture->getPixel32(x, y));
+  return pixels;
+}
+
+// A sound button clicked from sound on to off and back: off is a picture of its own (a good part of
+// the button's pixels change), and on again looks as on did. The pointer waits away from the button
+// so that no pressed look is in the pictures.
+inline void expectTheSwitchDrawn(rt::testing::Harness& harness, const rt::DisplayObject& button,
+                                 const SoundsManager& sounds) {
+  const auto picture = [&](const char* file) {
+    harness.moveTo(1000, 590);
+    return drawnPixels(harness, button, file);
+  };
+  ASSERT_TRUE(sounds.soundIsOn() && sounds.soundFXIsOn());
+  const auto on = picture("sound-button-on.png");
+  ASSERT_TRUE(harness.click(button));
+  ASSERT_FALSE(sounds.soundIsOn() || sounds.soundFXIsOn());
+  const auto off = picture("sound-button-off.png");
+  ASSERT_FALSE(on.empty());
+  ASSERT_EQ(on.size(), off.size());
+  int differ = 0;
+  for (std::size_t i = 0; i < on.size(); ++i) differ += on[i] != off[i];
+  EXPECT_GT(differ, static_cast<int>(on.size()) / 4) << "of " << on.size() << " pixels";
+  ASSERT_TRUE(harness.click(button));
+  EXPECT_EQ(picture("sound-button-on-again.png"), on);
+}
 
 }  // namespace game::testing

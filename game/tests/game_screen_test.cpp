@@ -1,6 +1,6 @@
-// The game screen's own rules, over the game as its module builds it: the top bar's levels and
-// restart buttons, the one "playing" report per appearance, and the advert countdown that restarts
-// leave alone.
+// The game screen's own rules, over the game as its module builds it: the top bar's levels,
+// restart and sound buttons, the one "playing" report per appearance, and the advert countdown that
+// restarts leave alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -53,6 +53,14 @@ TEST(GameScreenTopBar, soundTogglesBothFlagsAndMoreGamesAsksTheHost) {
   ASSERT_TRUE(world.harness.click(*bar->moreGamesButton()));
   EXPECT_EQ(world.host.commandNames(), (std::vector<std::string>{"qvRequestShowMoreGames"}));
   EXPECT_EQ(world.current(), world.currentAs<GameScreen>());
+}
+
+TEST(GameScreenTopBar, soundDrawsSoundOnAndOffAsTwoPictures) {
+  ModuleWorld world(true);
+  world.startPlaying();
+  if (HasFatalFailure()) return;
+  testing::expectTheSwitchDrawn(world.harness, *world.currentAs<GameScreen>()->topBar()->soundButton(),
+                                world.logic().soundsManager());
 }
 
 TEST(GameScreenRestart, rebuildsTheLevelEvenDuringItsDropInWithoutReportingOrCounting) {

@@ -1,12 +1,17 @@
 // The built-in levels through the real level: a picture of each on the game screen after its drop-in
-// with the element menu shown (its icons inside the design space), and each level's recorded solution played by clicks on the menu and the cells until won.
+// with the element menu shown (its icons inside the design space), every level's board, hero and
+// placeable elements inside the design space and clear of the top bar, and each level's recorded
+// solution played by clicks on the menu and the cells until won.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "Engine/Levels/CellsMap/CellProperties/EmptyPropertie.h"
 #include "Engine/Levels/XMLPar/XMLParser.h"
+#include "MenuSystem/MenuElements/GameMenu.h"
+#include "MenuSystem/Screens/BaseScreen.h"
 #include "rt/display/Bitmap.h"
 #include "support/LevelFixture.h"
 #include "support/Solutions.h"
@@ -46,10 +51,18 @@ bool inside(const rt::Rect& box, double x, double y) {
   return x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height;
 }
 
+// The game screen's top bar over the hosted level, as the game screen lays it over the game logic.
+std::shared_ptr<GameMenu> addTopBar(BuiltInRun& run) {
+  auto bar = rt::make<GameMenu>(GameMenu::BAR_X, GameMenu::BAR_Y, run.logic->soundsManager(), GameMenu::Actions{});
+  run.screen->addChild(bar);
+  return bar;
+}
+
 TEST(LevelPictures, everyLevelOnTheGameScreenWithEveryMenuIconInsideTheDesignSpace) {
   for (int n = 1; n <= Constants::LEVELS_COUNT; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     BuiltInRun run(testing::Host::GameScreen);
+    addTopBar(run);
     ASSERT_TRUE(run.play(n));
     run.settleMenu();
     run.harness.stage().setBackgroundColor(BACKGROUND);
@@ -92,6 +105,87 @@ TEST(LevelPictures, everyLevelOnTheGameScreenWithEveryMenuIconInsideTheDesignSpa
       EXPECT_FALSE(drawnAt(*picture, x, y)) << x << "," << y;
     }
     EXPECT_GE(bare, 1);
+  }
+}
+
+// One thing the board shows, named for the failure messages.
+struct Shown {
+  std::string what;
+  std::shared_ptr<rt::DisplayObject> object;
+};
+
+std::string named(const char* what, Place p) { return std::string(what) + " " + p.toString(); }
+
+// Whether the drawn shapes of an object reach into a stage box, tried a pixel apart.
+bool reaches(const rt::DisplayObject& object, const rt::Rect& box) {
+  const rt::Rect where = object.getBounds(object.stage()).intersected(box);
+  if (where.empty()) return false;
+  for (double y = where.y + 0.5; y < where.bottom(); y += 1)
+    for (double x = where.x + 0.5; x < where.right(); x += 1)
+      if (object.hitTestPoint(x, y, true)) return true;
+  return false;
+}
+
+// Over a second of their animations (the exit's flag waves and its glow pulses), each thing stays
+// inside the 640 by 480 design space, but for less than half a screen pixel, and none of its drawing
+// lies under a button of the top bar.
+void expectFramed(BuiltInRun& run, const GameMenu& bar, const std::vector<Shown>& shown) {
+  constexpr double SLACK_X = 0.5 / BaseScreen::SCALE_X, SLACK_Y = 0.5 / BaseScreen::SCALE_Y;
+  const std::vector<std::shared_ptr<rt::DisplayObject>> buttons = {bar.moreGamesButton(), bar.levelsButton(),
+                                                                   bar.restartButton(), bar.soundButton()};
+  std::vector<rt::Rect> extent(shown.size());
+  std::vector<std::string> under(shown.size());
+  for (int frame = 0; frame < 60; frame += 3) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      extent[i] = extent[i].united(shown[i].object->getBounds(run.logic.get()));
+      for (const auto& button : buttons)
+        if (under[i].empty() && reaches(*shown[i].object, button->getBounds(&run.harness.stage())))
+          under[i] = button->name();
+    }
+    run.frames(3);
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const rt::Rect& e = extent[i];
+    EXPECT_TRUE(e.x >= -SLACK_X && e.y >= -SLACK_Y && e.right() <= Constants::SCREEN_WIDTH + SLACK_X &&
+                e.bottom() <= Constants::SCREEN_HEIGHT + SLACK_Y)
+        << shown[i].what << " spans x " << e.x << " to " << e.right() << ", y " << e.y << " to " << e.bottom();
+    EXPECT_EQ(under[i], "") << shown[i].what << " lies under the top bar's " << under[i];
+  }
+}
+
+TEST(LevelFraming, everyCellTheHeroAndEveryPlaceableElementStandInsideTheDesignSpaceClearOfTheTopBar) {
+  for (int n = 1; n <= Constants::LEVELS_COUNT; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    BuiltInRun run(testing::Host::GameScreen);
+    const auto bar = addTopBar(run);
+    ASSERT_TRUE(run.play(n));
+    run.settleMenu();
+
+    // Each cell with its tile and the element the level gives it (the exit's flag among them), and
+    // the hero on its start cell.
+    std::vector<Shown> shown;
+    std::vector<std::shared_ptr<Cell>> open;
+    for (int y = 0; y < Map::CELLS_Y; ++y)
+      for (int x = 0; x < Map::CELLS_X; ++x)
+        if (auto cell = run.cell(x, y)) {
+          shown.push_back({named("cell", cell->cellNum()), cell});
+          if (cell->reactsToClicks() && !cell->busy()) open.push_back(cell);
+        }
+    for (const auto& hero : run.level().objectsManager()->objects())
+      shown.push_back({named("hero on", hero->startCell()), hero});
+    expectFramed(run, *bar, shown);
+
+    // Every element the menu offers, on every cell that could take it.
+    for (const auto& button : run.level().obMenu()->buttons()) {
+      SCOPED_TRACE("element of button " + std::to_string(button->id()));
+      std::vector<Shown> placed;
+      for (const auto& cell : open) {
+        cell->setProperties(button->properties());
+        placed.push_back({named("element on", cell->cellNum()), cell});
+      }
+      expectFramed(run, *bar, placed);
+      for (const auto& cell : open) cell->setProperties(rt::make<EmptyPropertie>(999));
+    }
   }
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "MenuSystem/MenuElements/LevelSelection.h"
 #include "MenuSystem/MenuElements/SoundButton.h"
@@ -306,6 +309,34 @@ TEST(SoundButtons, toggleTheEffectsAndTheMusicAndShowTheSwitch) {
   ASSERT_TRUE(world.harness.click("soundBtn"));
   EXPECT_TRUE(world.logic->sounds.soundIsOn());
   EXPECT_EQ(icon(), 1);
+}
+
+TEST(SoundButtons, drawSoundOnAndOffAsTwoPicturesOnEveryScreen) {
+  World world(rt::RuntimeOptions{});
+  openMenu(world);
+  const auto toLevels = [&] {
+    ASSERT_TRUE(world.harness.click("levelsBtn"));
+    ASSERT_TRUE(world.until<LevelsScreen>());
+  };
+  const auto toCredits = [&] {
+    ASSERT_TRUE(world.harness.click("backButton"));
+    ASSERT_TRUE(world.until<MenuScreen>());
+    world.settle();
+    ASSERT_TRUE(world.harness.click("creditsBtn"));
+    ASSERT_TRUE(world.until<CreditsScreen>());
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> screens = {
+      {"main menu", [] {}}, {"level selection", toLevels}, {"credits", toCredits}};
+  for (const auto& [screen, reach] : screens) {
+    SCOPED_TRACE(screen);
+    reach();
+    if (HasFatalFailure()) return;
+    world.settle();
+    auto button = world.harness.stage().findByName("soundBtn");
+    ASSERT_TRUE(button);
+    expectTheSwitchDrawn(world.harness, *button, world.logic->sounds);
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST(ScreenPictures, areWrittenAsPngs) {

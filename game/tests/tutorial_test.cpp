@@ -460,11 +460,11 @@ TEST(TutorialInLevel, lavaAndExitCellsRaiseNoClickForAStepThatTakesAnyClick) {
   run.frames(PAST_FADE);
   ASSERT_TRUE(run.showing("lvl4Tutor"));
   // Lava and the exit are cells of the level that do not react.
-  for (Place p : {Place{6, 8}, Place{7, 8}, Place{6, 2}}) {
+  for (Place p : {Place{6, 6}, Place{7, 6}, Place{6, 0}}) {
     run.harness.click(*run.level().grid()->getCell(p));
     EXPECT_EQ(run.step(), 0) << p.toString();
   }
-  ASSERT_TRUE(run.clickCell({5, 5}));
+  ASSERT_TRUE(run.clickCell({5, 3}));
   EXPECT_EQ(run.step(), 1);
   run.frames(PAST_FADE);
   EXPECT_EQ(run.tutorial().numChildren(), 0u);
@@ -477,7 +477,7 @@ TEST(TutorialInLevel, aClickWhileTheCellsDropInEndsNoStepAndTheFirstPictureCanSt
   int raised = 0;
   run.level().grid()->addEventListener(TutorialEvent::CLICK, [&](rt::Event&) { ++raised; });
   // The second cell to land is an empty one; click it while the others still drop in.
-  auto cell = run.level().grid()->getCell(5, 3);
+  auto cell = run.level().grid()->getCell(5, 1);
   ASSERT_TRUE(run.harness.advanceUntil([&] { return !run.harness.runtime().tweens().isTweening(*cell); }, 600));
   ASSERT_FALSE(run.level().showed());
   ASSERT_TRUE(run.harness.click(*cell));
@@ -486,7 +486,7 @@ TEST(TutorialInLevel, aClickWhileTheCellsDropInEndsNoStepAndTheFirstPictureCanSt
   ASSERT_TRUE(run.harness.advanceUntil([&] { return run.level().showed(); }, 3000));
   run.frames(60);
   ASSERT_TRUE(run.showing("lvl4Tutor"));
-  ASSERT_TRUE(run.clickCell({5, 5}));
+  ASSERT_TRUE(run.clickCell({5, 3}));
   EXPECT_EQ(run.step(), 1);
   run.frames(PAST_FADE);
   EXPECT_EQ(run.tutorial().numChildren(), 0u);
