@@ -68,7 +68,9 @@ const char* const USAGE =
     "  --frames N         stop after N frames; a headless run then goes on simulated time, as fast\n"
     "                     as frames can be made\n"
     "  --game PATH        load the game module from PATH instead of the built game.so\n"
-    "  --help             show this text and exit\n";
+    "  --help             show this text and exit\n"
+    "\n"
+    "Relative paths are taken from the current folder.\n";
 
 using Options = shell::CommandLine;
 
@@ -229,6 +231,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(USAGE, stdout);
     return 0;
+  }
+  if (std::string mistake = shell::checkNamedFiles(options); !mistake.empty()) {
+    std::fprintf(stderr, "lumvar: %s\n", mistake.c_str());
+    return 2;
   }
   if (!options.headless && !rt::sdl::Window::displayAvailable()) {
     std::fputs("lumvar: no display is available; run \"lumvar --headless\" to start without a window\n", stderr);

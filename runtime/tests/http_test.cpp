@@ -141,6 +141,31 @@ TEST_F(HttpFake, AFailedTransferIsAnErrorWithoutStatusNamingTheRequestAndTheCaus
   EXPECT_TRUE(harness.logged("POST http://h/save failed"));
 }
 
+TEST_F(HttpFake, AFailureIsWarnedOfOnceByTheClientUnlessACallerThatHearsOfItWarnsItself) {
+  struct Case {
+    const char* name;
+    bool callerWarns;
+    bool onError;
+    bool clientWarns;
+  };
+  const Case cases[] = {{"a caller that only hears of it", false, true, true},
+                        {"a caller that warns itself", true, true, false},
+                        {"a caller that would warn but does not listen", true, false, true},
+                        {"nobody listening", false, false, true}};
+  for (const Case& c : cases) {
+    harness.clearLog();
+    rt::HttpCallbacks callbacks;
+    if (c.onError) callbacks.onError = [](const HttpError&) {};
+    callbacks.callerWarns = c.callerWarns;
+    fake->fail(http.get("http://h/a", callbacks), "connection refused");
+    HttpRequestId served = http.get("http://h/b", callbacks);
+    fake->reply(served, 503, "");
+    turn();
+    EXPECT_EQ(harness.logged("GET http://h/a failed: connection refused"), c.clientWarns) << c.name;
+    EXPECT_EQ(harness.logged("HTTP 503 from http://h/b"), c.clientWarns) << c.name;
+  }
+}
+
 TEST_F(HttpFake, ACancelledRequestNeverCallsBackEvenWhenItsAnswerComesLater) {
   Outcome cancelled, other;
   HttpRequestId id = http.get("http://h/slow", recordInto(cancelled));

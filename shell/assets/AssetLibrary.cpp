@@ -84,14 +84,17 @@ void AssetLibrary::startNext() {
     const std::string name = addressFileName(path);
     runtime.http().get(
         path, rt::HttpCallbacks{
-                  [generation, name, callbacks](const rt::HttpResponse& reply) {
-                    if (generation != state().generation) return;
-                    std::vector<std::uint8_t> bytes(reply.body.begin(), reply.body.end());
-                    rt::Runtime::current().bundles().loadBytes(name, std::move(bytes), callbacks);
-                  },
-                  [generation, name](const rt::HttpError& error) {
-                    failed(generation, "bundle " + name + ": the download failed: " + error.message);
-                  }});
+                  .onReply =
+                      [generation, name, callbacks](const rt::HttpResponse& reply) {
+                        if (generation != state().generation) return;
+                        std::vector<std::uint8_t> bytes(reply.body.begin(), reply.body.end());
+                        rt::Runtime::current().bundles().loadBytes(name, std::move(bytes), callbacks);
+                      },
+                  .onError =
+                      [generation, name](const rt::HttpError& error) {
+                        failed(generation, "bundle " + name + ": the download failed: " + error.message);
+                      },
+                  .callerWarns = true});
     return;
   }
   std::filesystem::path file = path;

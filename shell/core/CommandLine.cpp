@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/AppFiles.h"
+#include "qvgamewrapper/ALSettings.h"
+#include "qvgamewrapper/LocalLoader.h"
+
 namespace shell {
 
 std::string parseCommandLine(int argc, const char* const* argv, CommandLine& options) {
@@ -32,6 +36,20 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& opt
     } else {
       return "unknown option \"" + arg + "\"";
     }
+  }
+  return {};
+}
+
+std::string checkNamedFiles(const CommandLine& options) {
+  if (options.descriptor) {
+    const std::string named = "the application descriptor \"" + options.descriptor->string() + "\"";
+    const AppFiles::ReadResult read = AppFiles::readText(*options.descriptor);
+    if (!read.text) return "cannot read " + named + ": " + read.error;
+    if (std::string why = ALSettings::whyNotXML(*read.text); !why.empty()) return named + " is not XML: " + why;
+  }
+  if (options.game) {
+    if (std::string why = LocalLoader::whyUnreadable(*options.game); !why.empty())
+      return "cannot read the game module \"" + *options.game + "\": " + why;
   }
   return {};
 }

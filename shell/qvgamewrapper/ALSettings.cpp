@@ -68,7 +68,21 @@ void warnAboutUnreadableNumbers() {
   }
 }
 
+// Why the descriptor's text is not XML (after the namespace rewrite), or an empty text.
+std::string parse(const std::string& descriptor, pugi::xml_document& document) {
+  const std::string text = ALSettings::stripXMLNamespaces(descriptor);
+  pugi::xml_parse_result parsed =
+      document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_trim_pcdata);
+  if (parsed && document.document_element()) return {};
+  return std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset);
+}
+
 }  // namespace
+
+std::string ALSettings::whyNotXML(const std::string& descriptor) {
+  pugi::xml_document document;
+  return parse(descriptor, document);
+}
 
 std::vector<std::string> splitText(const std::string& text, char separator) {
   std::vector<std::string> pieces;
@@ -91,13 +105,9 @@ std::string ALSettings::stripXMLNamespaces(const std::string& descriptor) {
 
 void ALSettings::loadXML(const std::string& descriptor) {
   reset();
-  const std::string text = stripXMLNamespaces(descriptor);
   pugi::xml_document document;
-  pugi::xml_parse_result parsed =
-      document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_trim_pcdata);
-  if (!parsed || !document.document_element())
-    throw rt::Error(std::string("the application descriptor is not XML: ") + parsed.description() + " at offset " +
-                    std::to_string(parsed.offset));
+  if (std::string why = parse(descriptor, document); !why.empty())
+    throw rt::Error("the application descriptor is not XML: " + why);
 
   pugi::xml_node root = document.document_element();
   store.applicationId = root.child("id").text().get();

@@ -14,6 +14,8 @@ public:
   // Throws rt::Error when the text is not XML; the store is then empty (every key absent).
   // A key given twice keeps the later text, with a warning.
   static void loadXML(const std::string& descriptor);
+  // Why loadXML would refuse the text (it is not XML), or an empty text; the store is not touched.
+  static std::string whyNotXML(const std::string& descriptor);
   // The namespace rewrite loadXML applies to the whole text (also to setting values).
   static std::string stripXMLNamespaces(const std::string& descriptor);
 

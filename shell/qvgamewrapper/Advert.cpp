@@ -86,6 +86,7 @@ void Advert::loadImage() {
       (*self)->request_ = {};
       (*self)->pictureFailed(error.message);
     };
+    callbacks.callerWarns = true;
     request_ = http_->get(imageUrl, std::move(callbacks));
   } else if (isPackagedName(imageUrl)) {
     pictureArrived(rt::BitmapData::load(AppFiles::resolve(imageUrl).string()));

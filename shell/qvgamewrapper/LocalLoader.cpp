@@ -13,10 +13,7 @@
 
 namespace shell {
 
-namespace {
-
-// Why the file cannot be read, or empty.
-std::string unreadable(const std::filesystem::path& path) {
+std::string LocalLoader::whyUnreadable(const std::filesystem::path& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) return "no such file";
@@ -24,8 +21,6 @@ std::string unreadable(const std::filesystem::path& path) {
   if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
   return {};
 }
-
-}  // namespace
 
 LocalLoader::LocalLoader() : loader_(std::make_unique<rt::ModuleLoader>(rt::Runtime::current())) {
   setName("gameLoader");
@@ -42,7 +37,7 @@ std::shared_ptr<rt::Module> LocalLoader::module() const { return loader_ ? loade
 
 void LocalLoader::load(const std::filesystem::path& path) {
   generation_ = std::make_shared<int>(0);
-  if (std::string why = unreadable(path); !why.empty()) {
+  if (std::string why = whyUnreadable(path); !why.empty()) {
     // Told on a later turn, as a failed file read would be.
     std::weak_ptr<int> generation = generation_;
     std::weak_ptr<rt::DisplayObject> weak = weak_from_this();

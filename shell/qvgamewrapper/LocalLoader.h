@@ -22,6 +22,9 @@ public:
   // The file could not be read, or its bytes are not a module this runtime can load.
   using IoErrorHandler = std::function<void(const std::string& text)>;
 
+  // Why the module file cannot be read (missing, a folder, no access), or an empty text.
+  static std::string whyUnreadable(const std::filesystem::path& path);
+
   LocalLoader();
   ~LocalLoader() override;
 

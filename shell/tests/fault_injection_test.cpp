@@ -131,6 +131,15 @@ struct Request {
 
 void expectLine(FaultFixture& f, const std::string& line) { EXPECT_TRUE(f.wroteDebug(line)) << "no line: " << line; }
 
+// A caller that tells of a failed request in its own words, naming the address, is the only line of
+// it in the log: the terminal does not tell one failure twice.
+void expectAtMostOneLineNaming(const rt::testing::Harness& harness, const std::string& path) {
+  std::vector<std::string> lines;
+  for (const rt::testing::LogLine& line : harness.log())
+    if (line.text.find(path) != std::string::npos) lines.push_back(line.tag + ": " + line.text);
+  EXPECT_LE(lines.size(), 1u) << ::testing::PrintToString(lines);
+}
+
 // A row on the advertising's shell.
 std::function<void(const AskedList&, Fault)> adRow(std::function<void(FaultFixture&, Fault)> body) {
   return [body](const AskedList& asked, Fault fault) {
@@ -554,6 +563,7 @@ void bannerPictureRow(const AskedList& asked, Fault fault) {
   EXPECT_EQ(adverts[0]->picture(), nullptr);
   EXPECT_NE(adverts[1]->picture(), nullptr);
   EXPECT_TRUE(f.shell.harness.logged("advert \"broken\" shows nothing"));
+  expectAtMostOneLineNaming(f.shell.harness, "/pictures/broken.png");
   f.shell.harness.clickAt(150, 520);
   EXPECT_TRUE(f.shell.opener->urls().empty()) << "an empty advert takes no clicks";
   f.banner->showNextAd();
@@ -631,6 +641,7 @@ void dailyListingRow(const AskedList& asked, Fault fault) {
   EXPECT_TRUE(f.screenGone());
   f.expectOldLevelKept();
   EXPECT_TRUE(f.online.backend.requestsTo(f.listing() + "level.xml").empty());
+  expectAtMostOneLineNaming(f.online.harness, f.listing());
   keepsRunning(f.online.harness);
   f.online.backend.release();
 }
@@ -651,6 +662,7 @@ void dailyFileRow(const AskedList& asked, Fault fault) {
   EXPECT_TRUE(std::any_of(f.logs.begin(), f.logs.end(), [](const std::string& line) {
     return line.rfind("The new daily file level.xml was not taken", 0) == 0;
   }));
+  expectAtMostOneLineNaming(f.online.harness, "/level.xml");
   keepsRunning(f.online.harness);
   f.online.backend.release();
 }
@@ -683,6 +695,7 @@ void overlayBundleRow(const AskedList& asked, Fault fault) {
   OverlayManager::checkOverlaysWithGameLocation("main_menu");
   ASSERT_EQ(OverlayManager::getInstance().overlayList().size(), 1u);
   EXPECT_TRUE(OverlayManager::getInstance().overlayList()[0]->showing());
+  expectAtMostOneLineNaming(f.online.harness, "/" + bundle);
   keepsRunning(f.online.harness);
   f.online.backend.release();
 }
@@ -718,6 +731,7 @@ void houseAdBundleRow(const AskedList& asked, Fault fault) {
                        "House ad assets failed to load; the house ad shows nothing this run."),
             1);
   EXPECT_TRUE(overlayLoaded) << "the queue goes on after the failed bundle";
+  expectAtMostOneLineNaming(f.shell.harness, "/" + bundle);
   ad->showAd("gameWin");
   EXPECT_FALSE(ad->showing());
   keepsRunning(f.shell.harness);
@@ -740,6 +754,7 @@ const std::vector<Request> REQUESTS = {
        bool shown = false;
        for (std::size_t i = from; i < f.trace->size(); ++i) shown = shown || (*f.trace)[i].rfind("show ", 0) == 0;
        EXPECT_TRUE(shown) << "an advert still shows without the list";
+       expectAtMostOneLineNaming(f.harness, BackendStub::NETWORK_LIST);
      })},
     {"the partner advert's description", BackendStub::PARTNER_AD, DEFAULT_LIMIT_MS,
      adRow([](FaultFixture& f, Fault fault) {

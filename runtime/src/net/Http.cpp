@@ -209,7 +209,7 @@ void Http::finish(HttpRequestId id, HttpTransferResult result) {
   } else {
     error.message = request.method + " " + request.url + " failed: " + result.error;
   }
-  logWarning("http", error.message);
+  if (!(request.callbacks.callerWarns && request.callbacks.onError)) logWarning("http", error.message);
   if (request.callbacks.onError) request.tag.invoke([&] { request.callbacks.onError(error); });
 }
 

@@ -95,7 +95,8 @@ void IntersitialAdManager::requestNetworkList() {
                                     rt::logWarning(LOG_TAG, "the list of advert networks did not arrive (" +
                                                                 error.message + "); any network may show adverts");
                                   }
-                                }});
+                                },
+                            .callerWarns = true});
 }
 
 std::vector<std::string> IntersitialAdManager::buildWeights(const nlohmann::json& entries) const {

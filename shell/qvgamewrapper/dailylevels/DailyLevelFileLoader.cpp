@@ -38,6 +38,7 @@ void DailyLevelFileLoader::startDownload(const std::string& address, const std::
     request_ = {};
     fail(error.message);
   };
+  callbacks.callerWarns = true;
   request_ = rt::Runtime::current().http().get(remotePath_, std::move(callbacks));
 }
 

@@ -55,6 +55,7 @@ DailyLevelUpdater::DailyLevelUpdater(rt::Stage& stage, std::string hubName, std:
     listingRequest_ = {};
     end("the list of new levels could not be fetched", error.message);
   };
+  callbacks.callerWarns = true;
   listingRequest_ = rt::Runtime::current().http().get(listingAddress_, std::move(callbacks));
 }
 
@@ -133,7 +134,12 @@ void DailyLevelUpdater::end(const std::string& outcome, const std::string& detai
   ended_ = true;
   if (!outcome.empty()) {
     const std::string line = "Daily levels: " + outcome + "; playing with the levels already here.";
-    rt::logInfo(RT_TAG, detail.empty() ? line : line + " (" + detail + ")");
+    // A failed transfer (the detail) is told here with its address, once, in place of the HTTP
+    // client's own warning.
+    if (detail.empty())
+      rt::logInfo(RT_TAG, line);
+    else
+      rt::logWarning(RT_TAG, line + " (" + detail + ")");
     log_(line);
   }
   cleanUp();

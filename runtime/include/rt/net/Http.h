@@ -24,6 +24,9 @@ struct HttpCallbacks {
   std::function<void(const HttpResponse&)> onReply = nullptr;
   std::function<void(const HttpError&)> onError = nullptr;
   std::function<void(std::uint64_t loaded, std::int64_t total)> onProgress = nullptr;  // total -1: unknown
+  // Set by a caller whose onError writes its own warning naming the address: the client then writes
+  // none, so that one failure is one warning. Otherwise the client warns of every failure.
+  bool callerWarns = false;
 };
 
 class Http final : private LoopSource {
