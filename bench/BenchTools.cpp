@@ -37,7 +37,8 @@ double median(std::vector<double> samples) {
 }
 
 double mean(const std::vector<double>& samples) {
-  return samples.empty() ? 0 : std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+  if (samples.empty()) return 0;
+  return std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
 }
 
 double peakResidentMiB() {

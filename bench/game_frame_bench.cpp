@@ -10,11 +10,12 @@
 // - frames mid-walk: wall and CPU time of each frame, CPU time of the whole process from one frame's
 //   end to the next (the turns between frames included), damaged and presented pixels;
 // - the peak resident memory of the play.
-// Each play runs in a process of its own, so that every play starts as the program does; with more
-// plays the figures are the plays' medians.
+// Each play runs in a process of its own, started afresh, so that every play starts as the program
+// does; with more plays the figures are the plays' medians.
 // Usage: game_frame_bench [--window] [--plays N (default 1)] [frames mid-walk (default 300)]. With
 // --window and no DISPLAY, a virtual X server is started for the run. The program's own lines go to
 // standard error, the figures to standard output; a play that does not reach the walk fails the run.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,8 @@ constexpr int FADE_FIRST_CLIP_FRAME = 56;
 constexpr double STEP_BUDGET_MS = 60'000;
 // Frames in which nothing changed, timed on the main menu once it has settled.
 constexpr int UNCHANGED_TURNS = 60;
+// The option that makes this program one play of a run, started by the run itself.
+constexpr const char* PLAY_OPTION = "--play-for";
 constexpr double MENU_SETTLE_MS = 3000, LEVEL_SETTLE_MS = 4000, WALK_UNDER_WAY_MS = 1000;
 
 struct Targets {
@@ -66,6 +69,7 @@ struct PlayFigures {
   int fadeFrames = 0;
   double firstFadeCpu = 0, firstFadeWall = 0, laterFadeCpuMedian = 0, laterFadeCpuWorst = 0;
   double fadePresentedMean = 0, fadeDamagedMean = 0;
+  int switchFrames = 0;
   double switchCpu = 0, switchWall = 0;
   int unchangedTurns = 0;
   double unchangedTurnWall = 0, unchangedTurnCpu = 0;
@@ -103,7 +107,8 @@ public:
         {"the main menu", Part::Splash, [this] { return find("menuScreen") != nullptr; }},
         {"the main menu to settle", Part::Menu, [this] { return waitedMs() >= MENU_SETTLE_MS; }},
         {"frames on the main menu in which nothing changes", Part::Unchanged,
-         [this] { return unchangedSeen_ >= UNCHANGED_TURNS; }, "press Play", [this] { return input_.click("playBtn"); }},
+         [this] { return unchangedSeen_ >= UNCHANGED_TURNS; }, "press Play",
+         [this] { return input_.click("playBtn"); }},
         {"level 1", Part::Level,
          [this] {
            auto b = find("objectBtn1");
@@ -115,12 +120,13 @@ public:
         {"the walk's frames", Part::Walk, [this] { return walkSeen_ >= walkFrames_; }},
     };
     runtime_.loop().addSourceFirst(this);
-    runtime_.loop().addFrameHandler(rt::FramePhase::Input, [this] { frameStarted(); });
+    startMark_ = runtime_.loop().addFrameHandler(rt::FramePhase::Input, [this] { frameStarted(); });
     keepEndMarkLast();
   }
   ~Play() override {
     runtime_.loop().removeSource(this);
-    if (endMark_) runtime_.loop().removeFrameHandler(endMark_);
+    runtime_.loop().removeFrameHandler(startMark_);
+    runtime_.loop().removeFrameHandler(endMark_);
   }
 
   // The turn's start.
@@ -139,7 +145,7 @@ private:
     Part part;                   // what the frames are while the step waits
     std::function<bool()> ready;
     const char* action = nullptr;
-    std::function<bool()> act;   // once ready; false when the player could not do it
+    std::function<bool()> act = nullptr;  // once ready; false when the player could not do it
   };
 
   std::shared_ptr<rt::DisplayObject> find(const std::string& name) { return runtime_.stage().findByName(name); }
@@ -158,7 +164,9 @@ private:
       stepStartMs_ = runtime_.loop().nowMs();
     }
     if (done()) return runtime_.loop().stop();
-    if (waitedMs() > STEP_BUDGET_MS) return fail(std::string("waited in vain for ") + steps_[step_].waitingFor);
+    // The walk's step counts frames, which always come.
+    if (steps_[step_].part != Part::Walk && waitedMs() > STEP_BUDGET_MS)
+      return fail(std::string("waited in vain for ") + steps_[step_].waitingFor);
     frameWall_ = wallMs();
     frameCpu_ = cpuMs();
   }
@@ -212,7 +220,7 @@ private:
   std::size_t step_ = 0;
   double stepStartMs_ = 0;
   std::string failure_;
-  rt::FrameHandlerId endMark_;
+  rt::FrameHandlerId startMark_, endMark_;
   double turnWall_ = 0, turnCpu_ = 0, frameWall_ = 0, frameCpu_ = 0, lastEndCpu_ = 0;
   int unchangedSeen_ = 0, walkSeen_ = 0;
   double walkFrameRate_ = 0;
@@ -239,6 +247,7 @@ PlayFigures Play::figures() const {
     f.fadeDamagedMean = bench::mean(of(Part::Fade, &FrameRecord::damaged));
   }
   if (const auto sw = of(Part::Switch, &FrameRecord::frameCpu); !sw.empty()) {
+    f.switchFrames = static_cast<int>(sw.size());
     f.switchCpu = sw.front();
     f.switchWall = of(Part::Switch, &FrameRecord::frameWall).front();
   }
@@ -293,7 +302,7 @@ int playOnce(bool windowed, int walkFrames, PlayFigures& figures) {
       failure = "the play ended before the walk was measured";
     } else {
       figures = play.figures();
-      if (figures.fadeFrames == 0 || figures.switchCpu == 0) failure = "no fade-out of the splash was seen";
+      if (figures.fadeFrames == 0 || figures.switchFrames == 0) failure = "no fade-out of the splash was seen";
     }
   } catch (const std::exception& e) {
     failure = e.what();
@@ -304,35 +313,49 @@ int playOnce(bool windowed, int walkFrames, PlayFigures& figures) {
   return 1;
 }
 
-// Runs a play in a child process, in a data folder of its own; its peak memory from the system's
-// accounting of the finished child.
+// Runs a play in a new process of this program (started afresh, as the program is: a forked copy
+// would share the libraries' pages already touched here), in a data folder of its own; the play's
+// figures come back through a pipe, its peak memory from the system's accounting of the finished child.
 bool playInChild(bool windowed, int walkFrames, const fs::path& dataHome, PlayFigures& figures) {
   int fds[2];
   if (pipe(fds) != 0) return false;
+  fs::create_directories(dataHome);
+  std::vector<std::string> args{"/proc/self/exe", PLAY_OPTION, std::to_string(fds[1]), std::to_string(walkFrames)};
+  if (windowed) args.emplace_back("--window");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    fs::create_directories(dataHome);
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    PlayFigures mine;
-    const int status = playOnce(windowed, walkFrames, mine);
-    if (status == 0 && write(fds[1], &mine, sizeof mine) != static_cast<ssize_t>(sizeof mine)) _exit(1);
-    std::fflush(nullptr);
-    _exit(status);
+    execv(argv[0], argv.data());
+    _exit(127);
   }
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
     return false;
   }
-  const bool read_ok = read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
+  const bool received = read(fds[0], &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures);
   close(fds[0]);
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return false;
   figures.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  return read_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A play started by playInChild: figures written to the descriptor it was given.
+int playForParent(int fd, bool windowed, int walkFrames) {
+  // Nothing the play starts may hold the pipe open past the play's end.
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  PlayFigures figures;
+  const int status = playOnce(windowed, walkFrames, figures);
+  if (status == 0 && write(fd, &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures)) return 1;
+  close(fd);
+  return status;
 }
 
 // The plays' median of a figure, with their range when there are several.
@@ -391,8 +414,8 @@ void report(bool windowed, const std::vector<PlayFigures>& plays) {
   std::printf("frame mid-walk, %d frames at %.0f fps:\n", first.walkFrames, first.walkFrameRate);
   std::printf("  wall: median %s, p95 %s, worst %s\n", across(plays, &PlayFigures::walkWallMedian).c_str(),
               across(plays, &PlayFigures::walkWallP95).c_str(), across(plays, &PlayFigures::walkWallWorst).c_str());
-  std::printf("  cpu of the frame (all threads): median %s, mean %s\n", across(plays, &PlayFigures::walkCpuMedian).c_str(),
-              across(plays, &PlayFigures::walkCpuMean).c_str());
+  std::printf("  cpu of the frame (all threads): median %s, mean %s\n",
+              across(plays, &PlayFigures::walkCpuMedian).c_str(), across(plays, &PlayFigures::walkCpuMean).c_str());
   std::printf("  cpu of the whole process a frame, the turns between frames included: mean %s\n",
               across(plays, &PlayFigures::walkPeriodCpuMean).c_str());
   std::printf("  damaged pixels a frame: mean %s; presented: mean %s; rasters rebuilt a frame: mean %s\n",
@@ -404,7 +427,8 @@ void report(bool windowed, const std::vector<PlayFigures>& plays) {
     std::printf("  target median <= %.1f ms, p95 <= %.1f ms: %s\n", t.frameMs, t.frameP95Ms,
                 verdict(wall <= t.frameMs && medianOf(plays, &PlayFigures::walkWallP95) <= t.frameP95Ms));
   } else {
-    std::printf("  target median <= %.1f ms wall and cpu: %s\n", t.frameMs, verdict(wall <= t.frameMs && cpu <= t.frameMs));
+    std::printf("  target median <= %.1f ms wall and cpu: %s\n", t.frameMs,
+                verdict(wall <= t.frameMs && cpu <= t.frameMs));
   }
   std::printf("peak resident memory of the play: %s MiB (target < %.0f MiB: %s)\n",
               across(plays, &PlayFigures::peakMiB, "%.1f").c_str(), t.peakMiB,
@@ -415,16 +439,19 @@ void report(bool windowed, const std::vector<PlayFigures>& plays) {
 
 int main(int argc, char** argv) {
   bool windowed = false;
-  int walkFrames = 300, plays = 1;
+  int walkFrames = 300, plays = 1, playFd = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0) {
       windowed = true;
+    } else if (std::strcmp(argv[i], PLAY_OPTION) == 0 && i + 1 < argc) {
+      playFd = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--plays") == 0 && i + 1 < argc) {
       plays = std::max(1, std::atoi(argv[++i]));
     } else {
       walkFrames = std::max(1, std::atoi(argv[i]));
     }
   }
+  if (playFd >= 0) return playForParent(playFd, windowed, walkFrames);
   bench::VirtualDisplay display(windowed);
   if (!display.ok()) {
     std::fprintf(stderr, "game_frame_bench: no display, and no virtual X server (Xvfb) could be started\n");

@@ -15,9 +15,15 @@ InputEvent pointer(Stage& stage, InputEvent::Kind kind, double sx, double sy) {
 }
 }  // namespace
 
-void StageInput::moveTo(double x, double y) { stage_.handleInput(pointer(stage_, InputEvent::Kind::PointerMove, x, y)); }
-void StageInput::pressAt(double x, double y) { stage_.handleInput(pointer(stage_, InputEvent::Kind::PointerDown, x, y)); }
-void StageInput::releaseAt(double x, double y) { stage_.handleInput(pointer(stage_, InputEvent::Kind::PointerUp, x, y)); }
+void StageInput::moveTo(double x, double y) {
+  stage_.handleInput(pointer(stage_, InputEvent::Kind::PointerMove, x, y));
+}
+void StageInput::pressAt(double x, double y) {
+  stage_.handleInput(pointer(stage_, InputEvent::Kind::PointerDown, x, y));
+}
+void StageInput::releaseAt(double x, double y) {
+  stage_.handleInput(pointer(stage_, InputEvent::Kind::PointerUp, x, y));
+}
 
 void StageInput::clickAt(double x, double y) {
   moveTo(x, y);
