@@ -64,9 +64,13 @@ struct Targets {
 constexpr Targets WINDOW_TARGETS{1.2, 0, 0.2, 1.0, 4.0, 4.0, 55};
 constexpr Targets HEADLESS_TARGETS{0.4, 1.0, 0, 0, 0, 0, 45};
 
+// Room for every fade frame's figure; the splash has 35 frames of fade-out.
+constexpr int MAX_FADE_FRAMES = 64;
+
 // What one play measured, handed from its process to the one that reports.
 struct PlayFigures {
   int fadeFrames = 0;
+  double fadeCpu[MAX_FADE_FRAMES] = {};
   double firstFadeCpu = 0, firstFadeWall = 0, laterFadeCpuMedian = 0, laterFadeCpuWorst = 0;
   double fadePresentedMean = 0, fadeDamagedMean = 0;
   int switchFrames = 0;
@@ -236,7 +240,8 @@ PlayFigures Play::figures() const {
   };
   PlayFigures f;
   const auto fadeCpu = of(Part::Fade, &FrameRecord::frameCpu);
-  f.fadeFrames = static_cast<int>(fadeCpu.size());
+  f.fadeFrames = static_cast<int>(std::min<std::size_t>(fadeCpu.size(), MAX_FADE_FRAMES));
+  std::copy_n(fadeCpu.begin(), f.fadeFrames, f.fadeCpu);
   if (!fadeCpu.empty()) {
     f.firstFadeCpu = fadeCpu.front();
     f.firstFadeWall = of(Part::Fade, &FrameRecord::frameWall).front();
@@ -403,6 +408,13 @@ void report(bool windowed, const std::vector<PlayFigures>& plays) {
               across(plays, &PlayFigures::laterFadeCpuMedian).c_str(),
               across(plays, &PlayFigures::laterFadeCpuWorst).c_str(),
               judged(medianOf(plays, &PlayFigures::laterFadeCpuWorst), t.fadeFrameMs).c_str());
+  std::printf("  cpu of each fade frame:");
+  for (int i = 0; i < first.fadeFrames; ++i) {
+    std::vector<double> v;
+    for (const auto& p : plays) v.push_back(i < p.fadeFrames ? p.fadeCpu[i] : 0);
+    std::printf(" %.2f", bench::median(v));
+  }
+  std::printf("\n");
   std::printf("  switch from the splash to the main menu: cpu %s, wall %s%s\n",
               across(plays, &PlayFigures::switchCpu).c_str(), across(plays, &PlayFigures::switchWall).c_str(),
               judged(medianOf(plays, &PlayFigures::switchCpu), t.switchMs).c_str());
