@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchTools.h"
+
 extern char** environ;
 
 namespace {
@@ -133,32 +135,6 @@ Run runOnce(const std::string& descriptor, const std::string& game, bool windowe
   return run;
 }
 
-pid_t startVirtualDisplay() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ::close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(fds[0]);
-  if (number.empty()) return -1;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return pid;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,13 +150,10 @@ int main(int argc, char** argv) {
   const int runs = !rest.empty() ? std::max(1, std::atoi(rest[0].c_str())) : 21;
   const std::string game = rest.size() > 1 ? rest[1] : LUMVAR_STARTUP_GAME;
   const double target = windowed ? WINDOW_TARGET_MS : TARGET_MS;
-  pid_t display = -1;
-  if (windowed && !std::getenv("DISPLAY")) {
-    display = startVirtualDisplay();
-    if (display < 0) {
-      std::fprintf(stderr, "startup_bench: no display, and no virtual X server (Xvfb) could be started\n");
-      return 1;
-    }
+  bench::VirtualDisplay display(windowed);
+  if (!display.ok()) {
+    std::fprintf(stderr, "startup_bench: no display, and no virtual X server (Xvfb) could be started\n");
+    return 1;
   }
   setenv("LUMVAR_TRACE_FRAMES", "1", 1);
   const fs::path work = fs::temp_directory_path() / ("lumvar-startup-" + std::to_string(getpid()));
@@ -220,21 +193,17 @@ int main(int argc, char** argv) {
     peak = std::max(peak, run.peakKiB);
   }
   fs::remove_all(work);
-  if (display > 0) {
-    kill(display, SIGTERM);
-    waitpid(display, nullptr, 0);
-  }
   if (status != 0) return status;
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());
-  const double m = median(times);
+  const double m = bench::median(times);
   std::printf("startup to the end of the game's first %s frame (%s, no splash), %d runs of %s:\n",
               windowed ? "presented" : "drawn", windowed ? "windowed" : "headless", runs, game.c_str());
   std::printf("  median %.1f ms, min %.1f ms, max %.1f ms, first run %.1f ms (target under %.0f ms: %s)\n", m,
               sorted.front(), sorted.back(), times.front(), target, m < target ? "met" : "NOT met");
-  std::printf("  steps (medians from the start): runtime built %.1f ms", median(runtimes));
-  if (windowed) std::printf(", window open %.1f ms", median(windows));
-  std::printf(", game shown %.1f ms, first frame %.1f ms\n", median(readies), m);
+  std::printf("  steps (medians from the start): runtime built %.1f ms", bench::median(runtimes));
+  if (windowed) std::printf(", window open %.1f ms", bench::median(windows));
+  std::printf(", game shown %.1f ms, first frame %.1f ms\n", bench::median(readies), m);
   std::printf("  peak resident memory of the started program: %.1f MiB\n", peak / 1024.0);
   return 0;
 }

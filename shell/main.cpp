@@ -12,49 +12,20 @@
 #include <string>
 #include <utility>
 
-#include "apis/DeviceSharedObject.h"
-#include "apis/QVCoinsAPI.h"
-#include "apis/QVGameDataAPI.h"
-#include "assets/AssetLibrary.h"
-#include "assets/FileStorage.h"
-#include "bridges/amazoninsights/AmazonInsightsExtension.h"
-#include "bridges/appebee/AppebeeExtension.h"
-#include "bridges/pocketchange/PocketChange.h"
-#include "bridges/qvnotifyservice/QVNotifyExtension.h"
-#include "bridges/referral/ReferralExtension.h"
-#include "bridges/xido/XIDO.h"
 #include "core/AppFiles.h"
 #include "core/CommandLine.h"
-#include "core/Device.h"
-#include "core/ShellServices.h"
-#include "qvgamewrapper/ControllerFactory.h"
-#include "qvgamewrapper/CrossPromotion.h"
-#include "qvgamewrapper/GameWrapper.h"
-#include "qvgamewrapper/InGameAd.h"
-#include "qvgamewrapper/MoreGamesShim.h"
-#include "qvgamewrapper/QVGameWrapper.h"
-#include "qvgamewrapper/adservices/AdAdapterFactory.h"
-#include "qvgamewrapper/adservices/IntersitialAdManager.h"
-#include "qvgamewrapper/gameservices/GameServiceFactory.h"
-#include "qvgamewrapper/menu/ActionManager.h"
-#include "qvgamewrapper/overlays/OverlayManager.h"
+#include "core/ShellProgram.h"
 #include "rt/core/Runtime.h"
-#include "rt/display/Bitmap.h"
-#include "rt/display/Stage.h"
 #include "rt/loop/Clock.h"
 #include "rt/loop/StopSignals.h"
-#include "rt/native/DesktopExtensions.h"
-#include "rt/native/Registry.h"
 #include "rt/sdl/Window.h"
 #include "rt/store/LocalStore.h"
 
 namespace {
 
 constexpr const char* PACKAGED_DESCRIPTOR = "application.xml";
-constexpr const char* INSTALLED_PACKAGES_FILE = "installed-packages.txt";
-constexpr const char* WINDOW_ICON_FILE = "lumvar-icon.png";
-constexpr int AUTHORED_WIDTH = 1024;
-constexpr int AUTHORED_HEIGHT = 600;
+constexpr int AUTHORED_WIDTH = shell::ShellProgram::AUTHORED_WIDTH;
+constexpr int AUTHORED_HEIGHT = shell::ShellProgram::AUTHORED_HEIGHT;
 
 const char* const USAGE =
     "Usage: lumvar [options]\n"
@@ -102,34 +73,6 @@ void endWithoutTeardown() {
   std::_Exit(1);
 }
 
-// Leaves nothing of the app in statics, however run() ends: destroyed after the runtime, it would
-// reach for services that are gone.
-struct ShellTeardown {
-  rt::Runtime& runtime;
-  std::shared_ptr<shell::QVGameWrapper> wrapper;
-
-  bool done = false;
-
-  ~ShellTeardown() { now(); }
-  void now() {
-    if (std::exchange(done, true)) return;
-    if (wrapper) runtime.stage().removeChild(wrapper);
-    wrapper.reset();
-    shell::QVGameWrapper::resetStatics();
-    // The overlays hold display objects and bundles of this runtime.
-    shell::OverlayManager::reset();
-    shell::AssetLibrary::reset();
-    shell::ActionManager::reset();
-    // The adapters hold display objects and native listeners of this runtime.
-    shell::IntersitialAdManager::reset();
-    shell::ShellServices::reset();
-    shell::GameWrapper::resetGameURL();
-    shell::GameWrapper::onAnyLoadFailure(nullptr);
-    // However the run ended, what the stores hold reaches the disk.
-    runtime.stores().flushAll();
-  }
-};
-
 int run(const Options& options) {
   rt::RuntimeOptions runtimeOptions;
   runtimeOptions.viewportWidth = AUTHORED_WIDTH;
@@ -144,55 +87,9 @@ int run(const Options& options) {
     ~Stopped() { running = false; }
   } stopped;  // also when the runtime cannot be built
   rt::Runtime runtime(runtimeOptions);
-  ShellTeardown teardown{runtime, nullptr};
-  rt::Stage& stage = runtime.stage();
-  stage.setContentSize(AUTHORED_WIDTH, AUTHORED_HEIGHT);
-  stage.setScaleMode(rt::ScaleMode::ShowAll);
-
-  if (rt::sdl::Window* window = runtime.window()) {
-    // Without its picture the window only goes without an icon.
-    if (auto icon = rt::BitmapData::load(shell::AppFiles::resolve(WINDOW_ICON_FILE).string())) window->setIcon(*icon);
-  }
-
-  rt::native::DesktopExtensionOptions desktop;
-  if (std::error_code ec; std::filesystem::is_regular_file(shell::AppFiles::resolve(INSTALLED_PACKAGES_FILE), ec))
-    desktop.installedPackagesFile = shell::AppFiles::resolve(INSTALLED_PACKAGES_FILE);
-  desktop.mousePosition = [&stage] { return std::pair<double, double>(stage.mouseX(), stage.mouseY()); };
-  rt::native::registerDesktopExtensions(runtime.native(), desktop);
-
   // The game module: the one named on the command line, else the one this build made.
-  shell::GameWrapper::setGameURL(options.game ? *options.game : std::string(LUMVAR_DEFAULT_GAME_MODULE));
-
-  shell::ShellServices services;
-  services.device = std::make_shared<shell::DesktopDevice>();
-  services.controllers = std::make_shared<shell::ControllerFactory>();
-  services.gameData = std::make_shared<shell::QVGameDataAPI>();
-  services.deviceStore = std::make_shared<shell::DeviceStoreService>();
-  services.xido = std::make_shared<shell::XIDO>();
-  services.referral = std::make_shared<shell::ReferralExtension>();
-  services.overlays = std::make_shared<shell::OverlayManagerService>();
-  services.fileStorage = std::make_shared<shell::FileStorageService>();
-  services.coins = std::make_shared<shell::QVCoinsAPI>();
-  services.gameServices = std::make_shared<shell::GameServiceFactory>();
-  services.notifications = std::make_shared<shell::NotifyPolling>();
-  services.pocketChange = std::make_shared<shell::PocketChangeBridge>();
-  services.insights = std::make_shared<shell::AmazonInsights>();
-  services.crossPromotion = std::make_shared<shell::CrossPromotion>();
-  services.interstitials = std::make_shared<shell::IntersitialAdService>();
-  services.adAdapters = std::make_shared<shell::AdAdapterFactory>();
-  services.appebee = std::make_shared<shell::AppebeeExtension>();
-  services.moreGames = std::make_shared<shell::MoreGamesShimFactory>();
-  services.banners = std::make_shared<shell::InGameAdFactory>();
-  shell::ShellServices::install(std::move(services));
-
-  // A game module that cannot be loaded: the shell goes on as it does on a device (the console shows
-  // the error), but the run does not end as a success, and a headless run, which nobody watches,
-  // ends at once.
-  std::optional<std::string> gameLoadFailure;
-  shell::GameWrapper::onAnyLoadFailure([&](const std::string& reason) {
-    if (!gameLoadFailure) gameLoadFailure = reason;
-    if (options.headless) runtime.loop().stop();
-  });
+  shell::ShellProgram program(runtime, options.game ? *options.game : std::string(LUMVAR_DEFAULT_GAME_MODULE),
+                              options.headless);
 
   // Stopped from outside (SIGTERM, Ctrl-C): the same way out as a closed window.
   rt::StopSignals stopSignals(runtime.loop());
@@ -205,12 +102,11 @@ int run(const Options& options) {
     });
   }
 
-  teardown.wrapper = rt::make<shell::QVGameWrapper>(findDescriptor(options));
-  stage.addChild(teardown.wrapper);
+  program.start(findDescriptor(options));
   runtime.loop().run();
   runtime.loop().removeSource(&stopSignals);
-  teardown.now();
-  if (gameLoadFailure) {
+  program.teardown();
+  if (const auto& gameLoadFailure = program.gameLoadFailure()) {
     std::fprintf(stderr, "lumvar: the game could not be loaded: %s\n", gameLoadFailure->c_str());
     return 1;
   }

@@ -9,6 +9,7 @@
 
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/testing/StageInput.h"
 
 namespace rt::testing {
 
@@ -33,6 +34,8 @@ public:
   // Advances frame by frame until pred holds; false when maxFrames pass first.
   bool advanceUntil(const std::function<bool()>& pred, int maxFrames = 6000);
 
+  // Pointer and key input as StageInput gives it, on this harness's stage.
+  StageInput input() { return StageInput(stage()); }
   // Pointer input at a stage point, handled at once (as at the start of a frame).
   void moveTo(double stageX, double stageY);
   void pressAt(double stageX, double stageY);
