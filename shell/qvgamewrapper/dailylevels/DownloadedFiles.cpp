@@ -142,6 +142,10 @@ bool DownloadedFiles::isPlainName(std::string_view name) {
   return true;
 }
 
+bool DownloadedFiles::isModuleName(std::string_view name) {
+  return isPlainName(name) && !name.starts_with(".") && name.find("..") == std::string_view::npos;
+}
+
 bool DownloadedFiles::isReservedName(std::string_view name) {
   auto endsWith = [&](std::string_view end) {
     return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;

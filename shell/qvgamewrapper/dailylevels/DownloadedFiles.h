@@ -26,6 +26,8 @@ public:
 
   // Not empty, no "/" or "\", not "." or "..", no control characters.
   static bool isPlainName(std::string_view name);
+  // A game module a launcher may name: a plain name that neither starts with "." nor holds "..".
+  static bool isModuleName(std::string_view name);
   // A name the storage folder keeps for the app itself: a hidden file (the device's id, temporaries),
   // a marker or signature, the local stores' database.
   static bool isReservedName(std::string_view name);
