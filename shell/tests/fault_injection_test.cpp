@@ -567,7 +567,7 @@ struct DailyRow : AskedTimeouts {
     std::filesystem::create_directories(storage());
     std::ofstream(storage() / "level.xml", std::ios::binary) << OLD_LEVEL;
     std::ofstream(storage() / (std::string("level.xml") + DownloadedFiles::MARKER_SUFFIX), std::ios::binary)
-        << DownloadedFiles::md5Hex(OLD_LEVEL);
+        << shell::testing::BackendStub::versionOf(OLD_LEVEL);
   }
   ~DailyRow() { updater.reset(); }
 
@@ -600,7 +600,7 @@ struct DailyRow : AskedTimeouts {
   void expectOldLevelKept() {
     EXPECT_EQ(read(storage() / "level.xml"), OLD_LEVEL);
     EXPECT_EQ(read(storage() / (std::string("level.xml") + DownloadedFiles::MARKER_SUFFIX)),
-              DownloadedFiles::md5Hex(OLD_LEVEL));
+              shell::testing::BackendStub::versionOf(OLD_LEVEL));
   }
   bool screenGone() {
     for (std::size_t i = 0; i < online.harness.stage().numChildren(); ++i)
@@ -617,7 +617,7 @@ struct DailyRow : AskedTimeouts {
 // The listing cannot be had or read: the run ends at once and the hub goes on with what it has.
 void dailyListingRow(const AskedList& asked, Fault fault) {
   DailyRow f(asked, fault == Fault::Refused ? "/daily_level/" : "");
-  const std::string listing = "<files><file name=\"level.xml\" md5=\"" + DownloadedFiles::md5Hex(DailyRow::NEW_LEVEL) +
+  const std::string listing = "<files><file name=\"level.xml\" md5=\"" + shell::testing::BackendStub::versionOf(DailyRow::NEW_LEVEL) +
                               "\"/></files>";
   f.online.backend.endpoint(f.listing(), [reply = faulty(fault, {.body = listing})](const BackendStub::Request&) {
     return reply;
@@ -634,21 +634,27 @@ void dailyListingRow(const AskedList& asked, Fault fault) {
 }
 
 // One listed file cannot be had: it keeps its stored copy and marker for the next run, while the
-// other listed file is taken.
+// other listed file is taken. A whole answer of another body is the file as far as the app can tell
+// (its listed md5 is a version text, not a hash): it is taken.
 void dailyFileRow(const AskedList& asked, Fault fault) {
   DailyRow f(asked, fault == Fault::Refused ? "/daily_level/tzm/level.xml" : "");
   const std::string other = "<level id=\"other\"/>";
   f.online.backend.setDailyLevels("tzm", {{.name = "level.xml", .bytes = DailyRow::NEW_LEVEL}, {.name = "other.xml", .bytes = other}});
-  f.online.backend.answer(f.listing() + "level.xml", faulty(fault, {.body = DailyRow::NEW_LEVEL}));
+  const StubReply answer = faulty(fault, {.body = DailyRow::NEW_LEVEL});
+  f.online.backend.answer(f.listing() + "level.xml", answer);
   f.start();
   ASSERT_TRUE(f.runToEnd());
   EXPECT_EQ(f.completions, 1);
   EXPECT_TRUE(f.screenGone());
-  f.expectOldLevelKept();
   EXPECT_EQ(DailyRow::read(DailyRow::storage() / "other.xml"), other);
-  EXPECT_TRUE(std::any_of(f.logs.begin(), f.logs.end(), [](const std::string& line) {
-    return line.rfind("The new daily file level.xml was not taken", 0) == 0;
-  }));
+  if (unreadableBody(fault)) {
+    EXPECT_EQ(DailyRow::read(DailyRow::storage() / "level.xml"), answer.body);
+  } else {
+    f.expectOldLevelKept();
+    EXPECT_TRUE(std::any_of(f.logs.begin(), f.logs.end(), [](const std::string& line) {
+      return line.rfind("The new daily file level.xml was not taken", 0) == 0;
+    }));
+  }
   keepsRunning(f.online.harness);
   f.online.backend.release();
 }

@@ -504,7 +504,7 @@ TEST(HubDailyLevels, aDownloadedLauncherIsShownAndADownloadedGameRunsOnlyWhenSig
     if (signedGame) fixture.harness.writePng("daily-levels-landscape.png");
     ASSERT_TRUE(fixture.waitFor([&] { return hub.comboPicker() != nullptr; }));
     EXPECT_FALSE(screen->onStage());
-    // The downloaded launcher (data: its MD5 is enough) replaced the tests' own.
+    // The downloaded launcher (data, no signature needed) replaced the tests' own.
     EXPECT_EQ(hub.currentPage()->name(), "page_main");
 
     ASSERT_TRUE(fixture.harness.click("btn_loadgame_lumvar"));
