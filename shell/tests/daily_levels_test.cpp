@@ -231,6 +231,29 @@ TEST(DailyLevelsTest, theListedVersionTextBecomesTheMarkerAndAFailedFileKeepsIts
   EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "labelled.xml"), 1u);
 }
 
+TEST(DailyLevelsTest, aNameThatAnAddressWouldReadOtherwiseIsFetchedEncodedAndStoredAsListed) {
+  DailyFixture fixture;
+  const std::vector<std::string> names = {"day one.xml", "level#2.xml", "why?.xml", "100%.xml", "caf\xc3\xa9.xml"};
+  // The stub sees the path as sent: each file is served at its name percent-encoded.
+  const std::vector<std::string> encoded = {"day%20one.xml", "level%232.xml", "why%3F.xml", "100%25.xml",
+                                            "caf%C3%A9.xml"};
+  std::vector<Listed> files;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    files.push_back({names[i], "v1"});
+    fixture.serveFile(encoded[i], StubReply{200, "bytes of " + names[i]});
+  }
+  fixture.serveListing(files);
+  fixture.start();
+  ASSERT_TRUE(fixture.runToEnd());
+  EXPECT_TRUE(fixture.logs.empty()) << fixture.logs[0];
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + encoded[i]), 1u);
+    EXPECT_EQ(readFile(fixture.storage() / names[i]), "bytes of " + names[i]);
+    EXPECT_EQ(readFile(fixture.storage() / (names[i] + ".md5")), "v1");
+  }
+}
+
 TEST(DailyLevelsTest, listedNamesThatAreNotPlainFileNamesAreRefused) {
   DailyFixture fixture;
   const std::string bytes = "x";

@@ -10,6 +10,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/net/Http.h"
+#include "rt/net/UriEncode.h"
 
 namespace shell {
 
@@ -102,7 +103,8 @@ void DailyLevelUpdater::onListing(const std::string& text) {
     if (marker.value_or("") == file.md5) continue;
     auto loader = std::make_unique<DailyLevelFileLoader>(file.name, file.md5, file.size, file.signature);
     loader->log = log_.fn;
-    loader->startDownload(listingAddress_ + file.name, folder / file.name);
+    // The plain name may hold a blank, "#", "?" or "%": encoded, it stays one path segment.
+    loader->startDownload(listingAddress_ + rt::encodeURIComponent(file.name), folder / file.name);
     downloads_.push_back(std::move(loader));
   }
   if (downloads_.empty()) {
