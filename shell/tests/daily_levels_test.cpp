@@ -328,7 +328,6 @@ TEST(DailyLevelsTest, aDownloadedCodeModuleIsTakenAndRunOnlyWithAValidSignatureF
       {"not signed", true, "", false, "it is not signed"},
       {"signed by another key", true, otherKey.sign(module), false, "its signature is not valid"},
       {"signed for bytes that are not these", true, key.sign(module + "x"), false, "its signature is not valid"},
-      {"no key in the settings", false, key.sign(module), false, "no signing key is configured for downloaded code"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -353,6 +352,21 @@ TEST(DailyLevelsTest, aDownloadedCodeModuleIsTakenAndRunOnlyWithAValidSignatureF
                                                         "); the current one stays."}));
     }
   }
+}
+
+TEST(DailyLevelsTest, withoutASigningKeyListedCodeModulesAreNotFetchedAndSaidSoInOneLine) {
+  TestKey key;
+  DailyFixture fixture;
+  fixture.serveListing({{"game2.so", "v2", "4300000", key.sign("a")}, {"level.xml", "v1"}, {"game3.so", "v3"}});
+  fixture.serveFile("level.xml", StubReply{200, "<level/>"});
+  fixture.start();
+  ASSERT_TRUE(fixture.runToEnd());
+  EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "game2.so"), 0u);
+  EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "game3.so"), 0u);
+  EXPECT_EQ(readFile(fixture.storage() / "level.xml"), "<level/>");
+  EXPECT_FALSE(fs::exists(fixture.storage() / "game2.so.md5"));
+  EXPECT_EQ(fixture.logs, (std::vector<std::string>{"error: The new daily games were not fetched (no signing key is "
+                                                    "configured for downloaded code): game2.so, game3.so."}));
 }
 
 TEST(DailyLevelsTest, aStoredCodeModuleWhoseSignatureNoLongerHoldsIsRefusedAtLoad) {
