@@ -82,7 +82,8 @@ void AssetLibrary::startNext() {
       [generation](const std::string& message) { failed(generation, message); }};
   if (isWebAddress(path)) {
     const std::string name = addressFileName(path);
-    runtime.http().get(
+    // A bundle of megabytes on a slow link outlasts any fixed total time: only a stall ends it.
+    runtime.http().download(
         path, rt::HttpCallbacks{
                   [generation, name, callbacks](const rt::HttpResponse& reply) {
                     if (generation != state().generation) return;

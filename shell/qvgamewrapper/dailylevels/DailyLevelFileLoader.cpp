@@ -41,7 +41,8 @@ void DailyLevelFileLoader::startDownload(const std::string& address, const std::
     request_ = {};
     fail(error.message);
   };
-  request_ = rt::Runtime::current().http().get(remotePath_, std::move(callbacks));
+  // A module of megabytes on a slow link outlasts any fixed total time: only a stall ends it.
+  request_ = rt::Runtime::current().http().download(remotePath_, std::move(callbacks));
 }
 
 void DailyLevelFileLoader::onProgress(std::uint64_t loaded, std::int64_t total) {

@@ -40,6 +40,8 @@ private:
 
   void deliverProgress();
   void deliverCompletions();
+  // Ends the transfers that have gone their stall limit without a byte.
+  void endStalled();
 
   CURLM* multi_ = nullptr;
   std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
