@@ -432,6 +432,23 @@ TEST(DailyLevelsTest, aWriteKilledHalfwayLeavesTheOldFileWhole) {
   EXPECT_EQ(DownloadedFiles::writeAtomically(fixture.storage() / "missing" / "x", "y").rfind("cannot create", 0), 0u);
 }
 
+TEST(DailyLevelsTest, aRunStartsByRemovingTheTemporariesOfWritesThatWereKilledAndNothingElse) {
+  DailyFixture fixture;
+  fixture.serveListing({});
+  const std::vector<std::string> temporaries = {".level.xml.part123", ".game.so.part4294967295", ".a.part.part7"};
+  const std::vector<std::string> kept = {".uniqid", "level.xml.part123", ".level.xml.part", ".level.xml.partial1",
+                                         ".part12", "level.xml", "level.xml.md5"};
+  for (const auto& name : temporaries) writeFile(fixture.storage() / name, std::string(1000, 'x'));
+  for (const auto& name : kept) writeFile(fixture.storage() / name, "mine");
+  fs::create_directories(fixture.storage() / ".folder.part5");
+  fixture.start();
+  for (const auto& name : temporaries) EXPECT_FALSE(fs::exists(fixture.storage() / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(readFile(fixture.storage() / name), "mine") << name;
+  EXPECT_TRUE(fs::is_directory(fixture.storage() / ".folder.part5"));
+  EXPECT_TRUE(fixture.harness.logged("removed 3 unfinished download(s) of an earlier run"));
+  ASSERT_TRUE(fixture.runToEnd());
+}
+
 // The run a killed process is: started by the test below with its storage folder and server.
 TEST(DailyLevelsChild, runsAnUpdateUntilKilled) {
   const char* setup = std::getenv(CHILD_ENV);

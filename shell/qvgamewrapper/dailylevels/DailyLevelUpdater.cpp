@@ -37,6 +37,9 @@ DailyLevelUpdater::DailyLevelUpdater(rt::Stage& stage, std::string hubName, std:
     : stage_(&stage), hubName_(std::move(hubName)), onComplete_(std::move(onComplete)) {
   log_ = std::move(log);
   listingAddress_ = DownloadedFiles::dataServerBase() + "daily_level/" + hubName_ + "/";
+  // A run killed while it wrote a file left its temporary (as large as the file) behind for good.
+  if (const std::size_t removed = DownloadedFiles::removeTemporaries(storageDirectory()))
+    rt::logInfo(RT_TAG, "removed " + std::to_string(removed) + " unfinished download(s) of an earlier run");
   screen_ = rt::make<DailyLevelUpdaterUI>();
   screen_->fitTo(stage.stageWidth(), stage.stageHeight());
   std::weak_ptr<int> alive = alive_;

@@ -4,6 +4,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* RT_TAG = "DownloadedFiles";
 // The runtime's local stores live in the same folder (rt::LocalStores' default file and its journals).
 constexpr std::string_view STORES_FILE = "stores.sqlite";
+constexpr const char* TEMPORARY_INFIX = ".part";
 
 template <std::size_t N>
 bool fromHex(std::string_view hex, std::array<unsigned char, N>& out) {
@@ -90,7 +92,7 @@ std::optional<std::string> DownloadedFiles::publicKey() {
 std::string DownloadedFiles::writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
   std::random_device random;
   const std::filesystem::path temporary =
-      path.parent_path() / ("." + path.filename().string() + ".part" + std::to_string(random()));
+      path.parent_path() / ("." + path.filename().string() + TEMPORARY_INFIX + std::to_string(random()));
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return std::string("cannot create ") + temporary.filename().string() + ": " + std::strerror(errno);
   std::size_t done = 0;
@@ -117,6 +119,24 @@ std::string DownloadedFiles::writeAtomically(const std::filesystem::path& path, 
   }
   syncFolder(path.parent_path());
   return {};
+}
+
+bool DownloadedFiles::isTemporaryName(std::string_view name) {
+  const std::size_t infix = name.rfind(TEMPORARY_INFIX);
+  if (!name.starts_with(".") || infix == std::string_view::npos || infix < 2) return false;
+  const std::string_view number = name.substr(infix + std::string_view(TEMPORARY_INFIX).size());
+  return !number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::size_t DownloadedFiles::removeTemporaries(const std::filesystem::path& folder) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code entryError;
+    if (!entry.is_regular_file(entryError) || !isTemporaryName(entry.path().filename().string())) continue;
+    if (std::filesystem::remove(entry.path(), entryError)) ++removed;
+  }
+  return removed;
 }
 
 std::optional<std::string> DownloadedFiles::readWhole(const std::filesystem::path& path) {

@@ -43,6 +43,10 @@ public:
   // Writes the bytes to a temporary name beside the path, syncs them, renames them over the path and
   // syncs the folder. Empty on success, else why not; the path then holds what it held before.
   static std::string writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+  // The temporaries writeAtomically makes: "." + the file's name + ".part" + a number.
+  static bool isTemporaryName(std::string_view name);
+  // Removes the temporaries that writes killed halfway left in the folder; how many went.
+  static std::size_t removeTemporaries(const std::filesystem::path& folder);
   // The whole file, or nothing when it cannot be read.
   static std::optional<std::string> readWhole(const std::filesystem::path& path);
 
