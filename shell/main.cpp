@@ -27,6 +27,7 @@
 #include "core/CommandLine.h"
 #include "core/Device.h"
 #include "core/ShellServices.h"
+#include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/ControllerFactory.h"
 #include "qvgamewrapper/CrossPromotion.h"
 #include "qvgamewrapper/GameWrapper.h"
@@ -134,7 +135,9 @@ int run(const Options& options) {
   runtimeOptions.viewportHeight = AUTHORED_HEIGHT;
   runtimeOptions.window = !options.headless;
   runtimeOptions.audio = !options.headless;
-  runtimeOptions.applicationId = "com.quorvel.lumvar";
+  // The data folder is the descriptor's app's own: the hub's downloads and stores never mix with the game's.
+  const shell::ApplicationDescriptor descriptor = findDescriptor(options);
+  runtimeOptions.applicationId = shell::ALSettings::dataFolderOf(descriptor.text);
   // Nobody watches a bounded headless run: it need not wait for the wall clock.
   if (options.headless && options.frames) runtimeOptions.clock = std::make_shared<rt::ManualClock>();
   running = true;
@@ -203,7 +206,7 @@ int run(const Options& options) {
     });
   }
 
-  teardown.wrapper = rt::make<shell::QVGameWrapper>(findDescriptor(options));
+  teardown.wrapper = rt::make<shell::QVGameWrapper>(descriptor);
   stage.addChild(teardown.wrapper);
   runtime.loop().run();
   runtime.loop().removeSource(&stopSignals);

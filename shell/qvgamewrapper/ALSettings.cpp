@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "qvgamewrapper/SettingsKeys.h"
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 
@@ -89,17 +90,38 @@ std::string ALSettings::stripXMLNamespaces(const std::string& descriptor) {
   return replaceIgnoringCase(text, "aaa:", "");
 }
 
-void ALSettings::loadXML(const std::string& descriptor) {
-  reset();
-  const std::string text = stripXMLNamespaces(descriptor);
-  pugi::xml_document document;
+namespace {
+
+// The descriptor's root element; throws rt::Error when the text is not XML.
+pugi::xml_node parseDescriptor(const std::string& descriptor, pugi::xml_document& document) {
+  const std::string text = ALSettings::stripXMLNamespaces(descriptor);
   pugi::xml_parse_result parsed =
       document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_trim_pcdata);
   if (!parsed || !document.document_element())
     throw rt::Error(std::string("the application descriptor is not XML: ") + parsed.description() + " at offset " +
                     std::to_string(parsed.offset));
+  return document.document_element();
+}
 
-  pugi::xml_node root = document.document_element();
+}  // namespace
+
+std::string ALSettings::dataFolderOf(const std::optional<std::string>& descriptor) {
+  if (!descriptor) return DEFAULT_APPLICATION_ID;
+  try {
+    pugi::xml_document document;
+    const std::string id = parseDescriptor(*descriptor, document).child("id").text().get();
+    // The id becomes one folder under the data home: never a path that leads elsewhere.
+    if (DownloadedFiles::isPlainName(id)) return id;
+  } catch (const rt::Error&) {
+    // Start-up reports a descriptor that is not XML; the folder is the default one meanwhile.
+  }
+  return DEFAULT_APPLICATION_ID;
+}
+
+void ALSettings::loadXML(const std::string& descriptor) {
+  reset();
+  pugi::xml_document document;
+  pugi::xml_node root = parseDescriptor(descriptor, document);
   store.applicationId = root.child("id").text().get();
   pugi::xml_node window = root.child("initialWindow");
   store.renderMode = window.child("renderMode").text().get();
