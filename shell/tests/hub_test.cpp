@@ -11,6 +11,7 @@
 #include "BackendStub.h"
 #include "HubFixture.h"
 #include "apis/QVGameDataAPI.h"
+#include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/dailylevels/DailyLevelUpdater.h"
 #include "qvgamewrapper/hub/StartGameCommand.h"
 #include "qvgamewrapper/AppContext.h"
@@ -417,6 +418,22 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   EXPECT_EQ(backend.requestsTo(shell::testing::BackendStub::dailyLevelPath("tzm")).size(), 1u);
   EXPECT_TRUE(fixture.errors().empty()) << fixture.errors()[0];
   EXPECT_EQ(hub.currentPage()->name(), "page_main");
+  EXPECT_EQ(hub.playerName(), "Player");
+  // The More games button names the hub, so its page has a whole address before any game is ready.
+  EXPECT_EQ(hub.gameWrapper->gameId.value_or("<none>"), "com.quorvel.hub");
+  // The packaged developer name shows the device-id field while it is typed as the player's name.
+  const auto developer = shell::ALSettings::getSetting(MultiAppController::DEVELOPER_NAME_SETTING);
+  ASSERT_TRUE(developer && !developer->empty());
+  auto nameField = std::dynamic_pointer_cast<rt::TextField>(hub.comboPicker()->findByName("txt_playerName"));
+  auto idField = hub.comboPicker()->findByName("txt_deviceId");
+  ASSERT_TRUE(nameField && idField);
+  harness.stage().setFocus(nameField);
+  nameField->setText("");
+  harness.typeText(*developer);
+  EXPECT_TRUE(idField->visible());
+  nameField->setText("");
+  harness.stage().setFocus(nullptr);
+  EXPECT_FALSE(idField->visible());
   EXPECT_EQ(hub.playerName(), "Player");
   ASSERT_TRUE(hub.webViewReview());
   ASSERT_TRUE(fixture.waitFor([&] { return hub.webViewReview()->loaded(); }));
