@@ -223,17 +223,28 @@ void CurlTransport::endStalled() {
   for (auto& [id, transfer] : transfers_)
     if (transfer->stallTimeoutMs > 0 && transfer->msUntilStalled(now) <= 0) stalled.push_back(id);
   for (HttpRequestId id : stalled) {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end()) continue;
-    std::unique_ptr<Transfer> transfer = std::move(it->second);
-    transfers_.erase(it);
-    curllib::curl_multi_remove_handle(multi_, transfer->easy);
+    std::unique_ptr<Transfer> transfer = take(id);
+    if (!transfer) continue;
     HttpTransferResult result;
     result.error = "the transfer stalled: nothing arrived for " + numberToText(transfer->stallTimeoutMs / 1000) + " s";
-    auto done = std::move(transfer->callbacks.done);
-    transfer.reset();
-    if (done) done(std::move(result));
+    finish(std::move(transfer), std::move(result));
   }
+}
+
+std::unique_ptr<CurlTransport::Transfer> CurlTransport::take(HttpRequestId id) {
+  auto it = transfers_.find(id);
+  if (it == transfers_.end()) return nullptr;
+  std::unique_ptr<Transfer> transfer = std::move(it->second);
+  transfers_.erase(it);
+  curllib::curl_multi_remove_handle(multi_, transfer->easy);
+  return transfer;
+}
+
+// The transfer goes before its callback runs, which may start or cancel requests.
+void CurlTransport::finish(std::unique_ptr<Transfer> transfer, HttpTransferResult result) {
+  auto done = std::move(transfer->callbacks.done);
+  transfer.reset();
+  if (done) done(std::move(result));
 }
 
 // Callbacks may cancel or start requests, so each pass first collects what to say and then checks,
@@ -271,11 +282,8 @@ void CurlTransport::deliverCompletions() {
     if (owner) finished.emplace_back(reinterpret_cast<Transfer*>(owner)->id, message->data.result);
   }
   for (auto [id, code] : finished) {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end()) continue;
-    std::unique_ptr<Transfer> transfer = std::move(it->second);
-    transfers_.erase(it);
-    curllib::curl_multi_remove_handle(multi_, transfer->easy);
+    std::unique_ptr<Transfer> transfer = take(id);
+    if (!transfer) continue;
 
     HttpTransferResult result;
     if (!transfer->stopped.empty()) {
@@ -291,9 +299,7 @@ void CurlTransport::deliverCompletions() {
     } else {
       result.error = trim(transfer->errorBuffer[0] ? transfer->errorBuffer : curllib::curl_easy_strerror(code));
     }
-    auto done = std::move(transfer->callbacks.done);
-    transfer.reset();
-    if (done) done(std::move(result));
+    finish(std::move(transfer), std::move(result));
   }
 }
 
