@@ -1,8 +1,8 @@
 // The daily-level listing and what a download goes through before it may be written: any text is no
 // listing or a list of files, each kept or refused by its name (a kept name is always a plain file name
 // of the storage folder); then the downloaded bytes (the input after its first zero byte, else the
-// whole input) are checked against each kept file's listed MD5 and signature. Never a fault, and the
-// checks agree with the MD5 of the bytes and with a signature made here.
+// whole input) are checked against each kept file's listed signature. Never a fault, and the check
+// agrees with a signature made here.
 #include <sodium.h>
 
 #include <array>
@@ -64,16 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!DownloadedFiles::isPlainName(file.name) || DownloadedFiles::isReservedName(file.name)) std::abort();
     if (file.name.find('/') != std::string::npos || file.name == "..") std::abort();
     if (++checked > MAX_FILES) break;
-    DownloadedFiles::matchesMd5(bytes, file.md5);
     DownloadedFiles::verifySignature(bytes, file.signature, signer.publicKeyHex);
   }
-  // The checks' own oracle, once per input.
-  const std::string md5 = DownloadedFiles::md5Hex(bytes);
-  if (md5.size() != 32 || !DownloadedFiles::matchesMd5(bytes, md5)) std::abort();
-  std::string upper = md5;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-  if (!DownloadedFiles::matchesMd5(bytes, upper)) std::abort();
+  // The check's own oracle, once per input.
   if (!DownloadedFiles::verifySignature(bytes, signer.sign(bytes), signer.publicKeyHex)) std::abort();
   return 0;
 }

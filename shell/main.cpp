@@ -15,6 +15,7 @@
 #include "core/AppFiles.h"
 #include "core/CommandLine.h"
 #include "core/ShellProgram.h"
+#include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Runtime.h"
 #include "rt/loop/Clock.h"
 #include "rt/loop/StopSignals.h"
@@ -79,7 +80,9 @@ int run(const Options& options) {
   runtimeOptions.viewportHeight = AUTHORED_HEIGHT;
   runtimeOptions.window = !options.headless;
   runtimeOptions.audio = !options.headless;
-  runtimeOptions.applicationId = "com.quorvel.lumvar";
+  // The data folder is the descriptor's app's own: the hub's downloads and stores never mix with the game's.
+  const shell::ApplicationDescriptor descriptor = findDescriptor(options);
+  runtimeOptions.applicationId = shell::ALSettings::dataFolderOf(descriptor.text);
   // Nobody watches a bounded headless run: it need not wait for the wall clock.
   if (options.headless && options.frames) runtimeOptions.clock = std::make_shared<rt::ManualClock>();
   running = true;
@@ -102,7 +105,7 @@ int run(const Options& options) {
     });
   }
 
-  program.start(findDescriptor(options));
+  program.start(descriptor);
   runtime.loop().run();
   runtime.loop().removeSource(&stopSignals);
   program.teardown();

@@ -148,6 +148,34 @@ TEST_F(HttpStub, AHungPeerTimesOutAtTheConfiguredLimit) {
   EXPECT_EQ(http.inFlight(), 0u);
 }
 
+TEST_F(HttpStub, AStallLimitReplacesTheTotalTimeSoASlowButSteadyTransferCompletesAndASilentOneEnds) {
+  // Twenty bytes, one every 40 ms: 800 ms in all, far beyond the total time, never a 300 ms silence.
+  server.route("/slow", StubReply{.body = std::string(20, 's'), .dripMs = 40});
+  server.route("/hang", StubReply{.hold = true});
+  rt::HttpRequest slow;
+  slow.url = server.url("/slow");
+  slow.timeoutMs = 200;
+  slow.stallTimeoutMs = 300;
+  rt::HttpRequest silent = slow;
+  silent.url = server.url("/hang");
+  Outcome slowOutcome, silentOutcome;
+  const double started = loop.nowMs();
+  http.send(slow, recordInto(slowOutcome));
+  http.send(silent, recordInto(silentOutcome));
+  ASSERT_TRUE(runUntilEnded(silentOutcome, 3000));
+  const double silentTook = loop.nowMs() - started;
+  ASSERT_TRUE(silentOutcome.error);
+  EXPECT_NE(silentOutcome.error->message.find("the transfer stalled: nothing arrived for 0.3 s"), std::string::npos)
+      << silentOutcome.error->message;
+  EXPECT_GE(silentTook, 290);
+  EXPECT_LT(silentTook, 1500);
+  ASSERT_TRUE(runUntilEnded(slowOutcome, 5000));
+  ASSERT_TRUE(slowOutcome.reply) << (slowOutcome.error ? slowOutcome.error->message : "");
+  EXPECT_EQ(slowOutcome.reply->body, std::string(20, 's'));
+  EXPECT_GE(loop.nowMs() - started, 700);
+  server.release();
+}
+
 TEST_F(HttpStub, A500IsAnErrorWithReadableText) {
   server.route("/x", StubReply{.status = 500, .body = "boom"});
   Outcome outcome;

@@ -14,10 +14,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "rt/core/Log.h"
+#include "rt/core/Runtime.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -566,3 +570,80 @@ TEST(LocalStore, AProcessKilledWhileFlushingLeavesTheStoreAtOneCompletedFlush) {
     previous = counter;
   }
 }
+
+namespace {
+
+// The environment as a test found it, put back however it ends.
+class SavedEnvironment {
+public:
+  explicit SavedEnvironment(std::vector<std::string> names) {
+    for (std::string& name : names) {
+      const char* value = std::getenv(name.c_str());
+      saved_.emplace_back(std::move(name), value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~SavedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+  }
+  static void set(const char* name, const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+
+private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(DataDirectory, FollowsTheXdgRuleIgnoringARelativeValueAndSaysWhenNothingOutlastsTheSession) {
+  TempDirectory dir;
+  const std::string xdg = (dir.path() / "xdg").string(), home = (dir.path() / "home").string(),
+                    tmp = (dir.path() / "tmp").string();
+  fs::create_directories(tmp);
+  const std::optional<std::string> unset;
+  const std::string ignored = "XDG_DATA_HOME (relative) is not an absolute path, so it is ignored";
+  const std::string lost = "neither XDG_DATA_HOME nor HOME is set: progress is kept in " + tmp +
+                           "/com.example.app and will not survive a restart";
+  struct Case {
+    const char* what;
+    std::optional<std::string> xdg, home;
+    fs::path folder;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"an absolute XDG_DATA_HOME", xdg, home, fs::path(xdg) / "com.example.app", {}},
+      {"a relative XDG_DATA_HOME", std::string("relative"), home, fs::path(home) / ".local" / "share" / "com.example.app",
+       {ignored}},
+      {"HOME alone", unset, home, fs::path(home) / ".local" / "share" / "com.example.app", {}},
+      {"neither", unset, unset, fs::path(tmp) / "com.example.app", {lost}},
+      {"a relative XDG_DATA_HOME and no HOME", std::string("relative"), unset, fs::path(tmp) / "com.example.app",
+       {ignored, lost}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SavedEnvironment saved({"XDG_DATA_HOME", "HOME", "TMPDIR"});
+    SavedEnvironment::set("XDG_DATA_HOME", c.xdg);
+    SavedEnvironment::set("HOME", c.home);
+    SavedEnvironment::set("TMPDIR", tmp);
+    std::vector<std::string> warnings;
+    rt::RuntimeOptions options;
+    options.applicationId = "com.example.app";
+    options.logSink = [&](rt::LogLevel level, std::string_view, std::string_view text) {
+      if (level == rt::LogLevel::Warning) warnings.emplace_back(text);
+    };
+    {
+      rt::Runtime runtime(options);
+      EXPECT_EQ(runtime.dataDirectory(), c.folder);
+      EXPECT_TRUE(fs::is_directory(c.folder));
+    }
+    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_FALSE(fs::exists("relative")) << "nothing is made against the current folder";
+  }
+}
+
+}  // namespace

@@ -82,13 +82,15 @@ void AssetLibrary::startNext() {
       [generation](const std::string& message) { failed(generation, message); }};
   if (isWebAddress(path)) {
     const std::string name = addressFileName(path);
-    runtime.http().get(
+    // A bundle of megabytes on a slow link outlasts any fixed total time: only a stall ends it.
+    runtime.http().download(
         path, rt::HttpCallbacks{
                   .onReply =
                       [generation, name, callbacks](const rt::HttpResponse& reply) {
                         if (generation != state().generation) return;
                         std::vector<std::uint8_t> bytes(reply.body.begin(), reply.body.end());
-                        rt::Runtime::current().bundles().loadBytes(name, std::move(bytes), callbacks);
+                        rt::Runtime::current().bundles().loadBytes(name, std::move(bytes), callbacks,
+                                                                   rt::BundleFonts::LeaveToCaller);
                       },
                   .onError =
                       [generation, name](const rt::HttpError& error) {
@@ -99,7 +101,7 @@ void AssetLibrary::startNext() {
   }
   std::filesystem::path file = path;
   if (file.is_relative()) file = AppFiles::resolve(path);
-  runtime.bundles().load(file, std::move(callbacks));
+  runtime.bundles().load(file, std::move(callbacks), rt::BundleFonts::LeaveToCaller);
 }
 
 void AssetLibrary::loaded(std::uint64_t generation, std::shared_ptr<const rt::Bundle> bundle) {
@@ -118,11 +120,17 @@ void AssetLibrary::loaded(std::uint64_t generation, std::shared_ptr<const rt::Bu
     }
     s.registry[name] = Registered{bundle, i};
   }
-  // The runtime registered the bundle's faces under their families as it read the bundle; a font
-  // entry counts once its partner names one of them.
+  // Only a face that a "fontdef" entry names becomes usable by text fields; any other font in the
+  // bundle stays an asset.
   for (const std::string& fontName : fontNames) {
     auto asset = getInstance(fontName);
     if (!asset || asset->kind != rt::AssetKind::Font) continue;
+    try {
+      rt::Runtime::current().bundles().registerFont(*asset);
+    } catch (const std::exception& e) {
+      rt::logWarning(LOG_TAG, std::string("the font ") + fontName + " could not be registered: " + e.what());
+      continue;
+    }
     s.fonts.push_back(asset->family);
   }
   finishRunning(true);

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "qvgamewrapper/SettingsKeys.h"
+#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
 
@@ -101,6 +102,16 @@ std::string ALSettings::stripXMLNamespaces(const std::string& descriptor) {
   std::string text = replaceIgnoringCase(descriptor, "xmlns", "ns");
   text = replaceIgnoringCase(text, "ns:aaa", "ns");
   return replaceIgnoringCase(text, "aaa:", "");
+}
+
+std::string ALSettings::dataFolderOf(const std::optional<std::string>& descriptor) {
+  if (!descriptor) return DEFAULT_APPLICATION_ID;
+  pugi::xml_document document;
+  // Start-up reports a descriptor that is not XML; the folder is the default one meanwhile.
+  if (!parse(*descriptor, document).empty()) return DEFAULT_APPLICATION_ID;
+  const std::string id = document.document_element().child("id").text().get();
+  // The id becomes one folder under the data home: never a path that leads elsewhere.
+  return DownloadedFiles::isPlainName(id) ? id : DEFAULT_APPLICATION_ID;
 }
 
 void ALSettings::loadXML(const std::string& descriptor) {

@@ -11,6 +11,9 @@ namespace shell {
 
 class ALSettings {
 public:
+  // The single game's id, which also names its data folder.
+  static constexpr const char* DEFAULT_APPLICATION_ID = "com.quorvel.lumvar";
+
   // Throws rt::Error when the text is not XML; the store is then empty (every key absent).
   // A key given twice keeps the later text, with a warning.
   static void loadXML(const std::string& descriptor);
@@ -18,6 +21,10 @@ public:
   static std::string whyNotXML(const std::string& descriptor);
   // The namespace rewrite loadXML applies to the whole text (also to setting values).
   static std::string stripXMLNamespaces(const std::string& descriptor);
+  // The name of the app's data folder for that descriptor, known before anything is loaded: its
+  // application id when that is a plain folder name, else DEFAULT_APPLICATION_ID (no descriptor, no
+  // XML, no id, or one with a separator).
+  static std::string dataFolderOf(const std::optional<std::string>& descriptor);
 
   static const std::string& applicationId();
   static const std::string& renderMode();

@@ -1,6 +1,7 @@
 #pragma once
 // Link openers, one per store context: each knows its store's own link scheme and hands every other
-// link to the platform. Stateless; held by the context for the run; called on the loop thread.
+// web or store link to the platform (a link of any other scheme, such as file:, is refused and logged).
+// Stateless; held by the context for the run; called on the loop thread.
 #include <string>
 
 #include "qvgamewrapper/SimpleURL.h"

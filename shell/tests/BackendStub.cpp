@@ -5,7 +5,6 @@
 #include <iterator>
 #include <thread>
 
-#include "qvgamewrapper/dailylevels/DownloadedFiles.h"
 
 namespace shell::testing {
 
@@ -95,7 +94,7 @@ void BackendStub::setDailyLevels(const std::string& hub, const std::vector<Daily
   std::string listing = "<files>";
   for (const DailyFile& file : files) {
     listing += "<file name=\"" + file.name + "\" md5=\"" +
-               (file.md5.empty() ? DownloadedFiles::md5Hex(file.bytes) : file.md5) + "\"";
+               (file.md5.empty() ? versionOf(file.bytes) : file.md5) + "\"";
     if (!file.size.empty()) listing += " size=\"" + file.size + "\"";
     if (!file.sig.empty()) listing += " sig=\"" + file.sig + "\"";
     listing += "/>";

@@ -94,18 +94,22 @@ public:
   // Serves a file's bytes as a PNG at PICTURES + name; returns its address.
   std::string servePicture(const std::string& name, const std::string& path);
 
-  // The daily levels of a hub: its listing (each file with its MD5, or the listed text given, and its
-  // size and signature when given) and each file's bytes under the listing's address.
+  // The daily levels of a hub: its listing (each file with its version text, and its size and
+  // signature when given) and each file's bytes under the listing's address.
   struct DailyFile {
     std::string name;
     std::string bytes;
-    std::string md5 = "";  // empty: the MD5 of the bytes
+    std::string md5 = "";  // the listed version text; empty: versionOf(bytes)
     std::string size = "";
     std::string sig = "";
     bool hold = false;  // the file's answer waits for release()
   };
   void setDailyLevels(const std::string& hub, const std::vector<DailyFile>& files);
   static std::string dailyLevelPath(const std::string& hub) { return std::string(DAILY_LEVEL) + hub + "/"; }
+  // A version text of the bytes as a server would list it, the same for the same bytes.
+  static std::string versionOf(const std::string& bytes) {
+    return "v" + std::to_string(std::hash<std::string>{}(bytes));
+  }
 
   // Every request so far, in arrival order; those to one path; a wait for a count.
   std::vector<Request> requests() const { return server_.requests(); }

@@ -50,16 +50,18 @@ public:
     std::string url;
     double timeoutMs;
     double connectTimeoutMs;
+    double stallTimeoutMs;
   };
   ScaledTimeouts(std::shared_ptr<std::vector<Asked>> asked, std::string refusePath)
       : inner_(rt::makeCurlTransport()), asked_(std::move(asked)), refusePath_(std::move(refusePath)) {}
 
   // Implements HttpTransport.
   void start(rt::HttpRequestId id, const rt::HttpRequest& request, rt::HttpTransferCallbacks callbacks) override {
-    asked_->push_back({request.url, request.timeoutMs, request.connectTimeoutMs});
+    asked_->push_back({request.url, request.timeoutMs, request.connectTimeoutMs, request.stallTimeoutMs});
     rt::HttpRequest scaled = request;
     scaled.timeoutMs = request.timeoutMs * TIME_SCALE;
     scaled.connectTimeoutMs = request.connectTimeoutMs * TIME_SCALE;
+    scaled.stallTimeoutMs = request.stallTimeoutMs * TIME_SCALE;
     if (!refusePath_.empty()) {
       if (auto at = request.url.find(refusePath_); at != std::string::npos)
         scaled.url = refusingBaseUrl() + request.url.substr(at + 1);
@@ -114,6 +116,22 @@ inline rt::testing::StubReply faulty(Fault fault, const rt::testing::StubReply& 
       break;
     case Fault::Refused: break;  // the request goes to a port where nothing listens
   }
+  return reply;
+}
+
+// For a download, which ends on a stall and not on a total time, a slow drip is one slower than its
+// stall limit; any faster drip is a slow link, which the download outlasts.
+inline rt::testing::StubReply faultyDownload(Fault fault, const rt::testing::StubReply& good) {
+  rt::testing::StubReply reply = faulty(fault, good);
+  if (fault == Fault::Drip) reply.dripMs = static_cast<int>(2 * rt::DOWNLOAD_STALL_TIMEOUT_MS * TIME_SCALE);
+  return reply;
+}
+
+// A body that arrives steadily (a byte every few milliseconds) and yet takes longer than a request's
+// whole-transfer limit.
+inline rt::testing::StubReply slowButSteady(const rt::testing::StubReply& good) {
+  rt::testing::StubReply reply = good;
+  reply.dripMs = static_cast<int>(rt::DOWNLOAD_STALL_TIMEOUT_MS * TIME_SCALE / 4);
   return reply;
 }
 

@@ -51,7 +51,7 @@ TEST(AssetLibraryTest, aLaterBundleReplacesAnEarlierNameAndNullNamesKeepTheirPla
   EXPECT_FALSE(AssetLibrary::getInstance(""));
 }
 
-TEST(AssetLibraryTest, aFontEntryCountsOnlyWhenItsPartnerIsAFontAndTheRestOfTheBundleLoadsEitherWay) {
+TEST(AssetLibraryTest, onlyAFontThatAFontEntryNamesIsRegisteredAndTheRestOfTheBundleLoadsEitherWay) {
   PromoFixture f;
   std::ifstream fontFile("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", std::ios::binary);
   if (!fontFile) GTEST_SKIP() << "fonts-liberation is not installed";
@@ -60,6 +60,7 @@ TEST(AssetLibraryTest, aFontEntryCountsOnlyWhenItsPartnerIsAFontAndTheRestOfTheB
                     "<manifest><asset name=\"Menu.fontdef\" kind=\"xml\" file=\"def.xml\"/>"
                     "<asset name=\"Menu.swf\" kind=\"font\" file=\"menu.ttf\" family=\"Promo Menu Face\"/>"
                     "<asset name=\"Lonely.fontdef\" kind=\"xml\" file=\"def.xml\"/>"
+                    "<asset name=\"Loose.swf\" kind=\"font\" file=\"menu.ttf\" family=\"Promo Loose Face\"/>"
                     "<asset name=\"after.xml\" kind=\"xml\" file=\"def.xml\"/></manifest>"},
                    {"def.xml", "<def/>"}, {"menu.ttf", font}});
   bool loaded = false;
@@ -69,6 +70,9 @@ TEST(AssetLibraryTest, aFontEntryCountsOnlyWhenItsPartnerIsAFontAndTheRestOfTheB
   EXPECT_EQ(AssetLibrary::registeredFonts(), std::vector<std::string>{"Promo Menu Face"});
   EXPECT_TRUE(AssetLibrary::getInstance("after.xml"));
   EXPECT_TRUE(f.harness.runtime().fonts().known("Promo Menu Face"));
+  // A font that no "fontdef" entry names stays an asset: text fields never get it.
+  EXPECT_TRUE(AssetLibrary::getInstance("Loose.swf"));
+  EXPECT_FALSE(f.harness.runtime().fonts().known("Promo Loose Face"));
 }
 
 TEST(AssetLibraryTest, aFailedBundleCallsItsFailureCallbackAndTheQueueGoesOn) {

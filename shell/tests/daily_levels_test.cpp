@@ -153,8 +153,8 @@ TEST(DailyLevelsTest, nothingToDoEndsAtOnceWithTheScreenGone) {
     DailyFixture fixture;
     if (allCurrent) {
       writeFile(fixture.storage() / "level1.xml", "old");
-      writeFile(fixture.storage() / "level1.xml.md5", DownloadedFiles::md5Hex("new"));
-      fixture.serveListing({{"level1.xml", DownloadedFiles::md5Hex("new")}});
+      writeFile(fixture.storage() / "level1.xml.md5", shell::testing::BackendStub::versionOf("new"));
+      fixture.serveListing({{"level1.xml", shell::testing::BackendStub::versionOf("new")}});
     } else {
       fixture.serveListing({});
     }
@@ -190,34 +190,68 @@ TEST(DailyLevelsTest, aFailingListingEndsTheRunAndSaysSoOnce) {
   }
 }
 
-TEST(DailyLevelsTest, aBadFileIsDroppedAndTheGoodOneReplacesItsCopyWithItsMarker) {
+TEST(DailyLevelsTest, theListedVersionTextBecomesTheMarkerAndAFailedFileKeepsItsOldCopy) {
   DailyFixture fixture;
-  const std::string good = "<level id=\"25\"/>";
-  writeFile(fixture.storage() / "good.xml", "old good");
+  const std::string labelled = "<level id=\"25\"/>";
+  const std::string hashed = "<level id=\"26\"/>";
   // The same version in the other letter case is another version: the comparison is exact.
-  writeFile(fixture.storage() / "good.xml.md5", [&] {
-    std::string upper = DownloadedFiles::md5Hex(good);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-  }());
+  writeFile(fixture.storage() / "labelled.xml", "old labelled");
+  writeFile(fixture.storage() / "labelled.xml.md5", "V20270103");
   writeFile(fixture.storage() / "bad.xml", "old bad");
   writeFile(fixture.storage() / "bad.xml.md5", "v1");
-  fixture.serveListing({{"good.xml", DownloadedFiles::md5Hex(good), "16"}, {"bad.xml", "0123456789abcdef0123456789abcdef"}});
-  fixture.serveFile("good.xml", StubReply{200, good});
-  fixture.serveFile("bad.xml", StubReply{200, "tampered on the way", {}, 50});
+  // The version is text, never compared with the bytes: a label and an MD5 of other bytes are both taken.
+  fixture.serveListing({{"labelled.xml", "v20270103", "16"},
+                        {"hashed.xml", "0123456789abcdef0123456789abcdef"},
+                        {"bad.xml", "v2"}});
+  fixture.serveFile("labelled.xml", StubReply{200, labelled});
+  fixture.serveFile("hashed.xml", StubReply{200, hashed});
+  fixture.serveFile("bad.xml", StubReply{500, "oops", {}, 50});
   fixture.start();
   ASSERT_TRUE(fixture.runToEnd());
   EXPECT_EQ(fixture.completions, 1);
-  EXPECT_EQ(readFile(fixture.storage() / "good.xml"), good);
-  EXPECT_EQ(readFile(fixture.storage() / "good.xml.md5"), DownloadedFiles::md5Hex(good));
+  EXPECT_EQ(readFile(fixture.storage() / "labelled.xml"), labelled);
+  EXPECT_EQ(readFile(fixture.storage() / "labelled.xml.md5"), "v20270103");
+  EXPECT_EQ(readFile(fixture.storage() / "hashed.xml"), hashed);
+  EXPECT_EQ(readFile(fixture.storage() / "hashed.xml.md5"), "0123456789abcdef0123456789abcdef");
   EXPECT_EQ(readFile(fixture.storage() / "bad.xml"), "old bad");
   EXPECT_EQ(readFile(fixture.storage() / "bad.xml.md5"), "v1");
-  EXPECT_EQ(fixture.logs, (std::vector<std::string>{"error: The new daily file bad.xml was not taken (its bytes do "
-                                                    "not match the listed MD5); the current one stays."}));
+  ASSERT_EQ(fixture.logs.size(), 1u);
+  EXPECT_EQ(fixture.logs[0].rfind("error: The new daily file bad.xml was not taken (", 0), 0u) << fixture.logs[0];
   // Each file was asked for with a fresh query.
   for (const auto& request : fixture.backend.requests())
     if (request.path != fixture.listingPath()) EXPECT_FALSE(request.query.empty());
-  EXPECT_FALSE(fs::exists(fixture.storage() / "bad.xml.md5.part"));
+
+  // The next run finds every taken file current and fetches only the failed one again.
+  fixture.updater.reset();
+  const std::size_t before = fixture.backend.requestCount();
+  fixture.start();
+  ASSERT_TRUE(fixture.waitFor([&] { return fixture.completions == 2; }));
+  EXPECT_EQ(fixture.backend.requestCount() - before, 2u);
+  EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "bad.xml"), 2u);
+  EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "labelled.xml"), 1u);
+}
+
+TEST(DailyLevelsTest, aNameThatAnAddressWouldReadOtherwiseIsFetchedEncodedAndStoredAsListed) {
+  DailyFixture fixture;
+  const std::vector<std::string> names = {"day one.xml", "level#2.xml", "why?.xml", "100%.xml", "caf\xc3\xa9.xml"};
+  // The stub sees the path as sent: each file is served at its name percent-encoded.
+  const std::vector<std::string> encoded = {"day%20one.xml", "level%232.xml", "why%3F.xml", "100%25.xml",
+                                            "caf%C3%A9.xml"};
+  std::vector<Listed> files;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    files.push_back({names[i], "v1"});
+    fixture.serveFile(encoded[i], StubReply{200, "bytes of " + names[i]});
+  }
+  fixture.serveListing(files);
+  fixture.start();
+  ASSERT_TRUE(fixture.runToEnd());
+  EXPECT_TRUE(fixture.logs.empty()) << fixture.logs[0];
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + encoded[i]), 1u);
+    EXPECT_EQ(readFile(fixture.storage() / names[i]), "bytes of " + names[i]);
+    EXPECT_EQ(readFile(fixture.storage() / (names[i] + ".md5")), "v1");
+  }
 }
 
 TEST(DailyLevelsTest, listedNamesThatAreNotPlainFileNamesAreRefused) {
@@ -225,8 +259,8 @@ TEST(DailyLevelsTest, listedNamesThatAreNotPlainFileNamesAreRefused) {
   const std::string bytes = "x";
   const std::vector<std::string> names = {"../escape.xml", "sub/level.xml", "sub\\level.xml", "..", "."};
   std::vector<Listed> files;
-  for (const std::string& name : names) files.push_back({name, DownloadedFiles::md5Hex(bytes)});
-  files.push_back({"", DownloadedFiles::md5Hex(bytes)});
+  for (const std::string& name : names) files.push_back({name, shell::testing::BackendStub::versionOf(bytes)});
+  files.push_back({"", shell::testing::BackendStub::versionOf(bytes)});
   fixture.serveListing(files);
   fixture.start();
   ASSERT_TRUE(fixture.runToEnd());
@@ -242,7 +276,7 @@ TEST(DailyLevelsTest, listedNamesOfTheAppsOwnFilesAreRefused) {
   const std::vector<std::string> names = {".uniqid", "stores.sqlite", "stores.sqlite-journal", "level.xml.md5",
                                           "game.so.sig"};
   std::vector<Listed> files;
-  for (const std::string& name : names) files.push_back({name, DownloadedFiles::md5Hex("x")});
+  for (const std::string& name : names) files.push_back({name, shell::testing::BackendStub::versionOf("x")});
   fixture.serveListing(files);
   fixture.start();
   ASSERT_TRUE(fixture.runToEnd());
@@ -257,7 +291,7 @@ TEST(DailyLevelsTest, aSkipDuringASlowDownloadWritesNothingOfIt) {
   const std::string quick = "quick level", slow = "slow level";
   writeFile(fixture.storage() / "slow.xml", "old slow");
   writeFile(fixture.storage() / "slow.xml.md5", "v1");
-  fixture.serveListing({{"quick.xml", DownloadedFiles::md5Hex(quick)}, {"slow.xml", DownloadedFiles::md5Hex(slow), "10"}});
+  fixture.serveListing({{"quick.xml", shell::testing::BackendStub::versionOf(quick)}, {"slow.xml", shell::testing::BackendStub::versionOf(slow), "10"}});
   fixture.serveFile("quick.xml", StubReply{200, quick});
   StubReply held{200, slow};
   held.hold = true;
@@ -294,7 +328,6 @@ TEST(DailyLevelsTest, aDownloadedCodeModuleIsTakenAndRunOnlyWithAValidSignatureF
       {"not signed", true, "", false, "it is not signed"},
       {"signed by another key", true, otherKey.sign(module), false, "its signature is not valid"},
       {"signed for bytes that are not these", true, key.sign(module + "x"), false, "its signature is not valid"},
-      {"no key in the settings", false, key.sign(module), false, "no signing key is configured for downloaded code"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,7 +335,7 @@ TEST(DailyLevelsTest, aDownloadedCodeModuleIsTakenAndRunOnlyWithAValidSignatureF
     if (c.withKeySetting) settings.push_back({"dlk", key.publicHex()});
     DailyFixture fixture(settings);
     shell::ShellServices::current().fileStorage = std::make_shared<shell::FileStorageService>();
-    fixture.serveListing({{"game2.so", DownloadedFiles::md5Hex(module), "", c.signature}});
+    fixture.serveListing({{"game2.so", shell::testing::BackendStub::versionOf(module), "", c.signature}});
     fixture.serveFile("game2.so", StubReply{200, module});
     fixture.start();
     ASSERT_TRUE(fixture.runToEnd());
@@ -319,6 +352,21 @@ TEST(DailyLevelsTest, aDownloadedCodeModuleIsTakenAndRunOnlyWithAValidSignatureF
                                                         "); the current one stays."}));
     }
   }
+}
+
+TEST(DailyLevelsTest, withoutASigningKeyListedCodeModulesAreNotFetchedAndSaidSoInOneLine) {
+  TestKey key;
+  DailyFixture fixture;
+  fixture.serveListing({{"game2.so", "v2", "4300000", key.sign("a")}, {"level.xml", "v1"}, {"game3.so", "v3"}});
+  fixture.serveFile("level.xml", StubReply{200, "<level/>"});
+  fixture.start();
+  ASSERT_TRUE(fixture.runToEnd());
+  EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "game2.so"), 0u);
+  EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "game3.so"), 0u);
+  EXPECT_EQ(readFile(fixture.storage() / "level.xml"), "<level/>");
+  EXPECT_FALSE(fs::exists(fixture.storage() / "game2.so.md5"));
+  EXPECT_EQ(fixture.logs, (std::vector<std::string>{"error: The new daily games were not fetched (no signing key is "
+                                                    "configured for downloaded code): game2.so, game3.so."}));
 }
 
 TEST(DailyLevelsTest, aStoredCodeModuleWhoseSignatureNoLongerHoldsIsRefusedAtLoad) {
@@ -384,6 +432,23 @@ TEST(DailyLevelsTest, aWriteKilledHalfwayLeavesTheOldFileWhole) {
   EXPECT_EQ(DownloadedFiles::writeAtomically(fixture.storage() / "missing" / "x", "y").rfind("cannot create", 0), 0u);
 }
 
+TEST(DailyLevelsTest, aRunStartsByRemovingTheTemporariesOfWritesThatWereKilledAndNothingElse) {
+  DailyFixture fixture;
+  fixture.serveListing({});
+  const std::vector<std::string> temporaries = {".level.xml.part123", ".game.so.part4294967295", ".a.part.part7"};
+  const std::vector<std::string> kept = {".uniqid", "level.xml.part123", ".level.xml.part", ".level.xml.partial1",
+                                         ".part12", "level.xml", "level.xml.md5"};
+  for (const auto& name : temporaries) writeFile(fixture.storage() / name, std::string(1000, 'x'));
+  for (const auto& name : kept) writeFile(fixture.storage() / name, "mine");
+  fs::create_directories(fixture.storage() / ".folder.part5");
+  fixture.start();
+  for (const auto& name : temporaries) EXPECT_FALSE(fs::exists(fixture.storage() / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(readFile(fixture.storage() / name), "mine") << name;
+  EXPECT_TRUE(fs::is_directory(fixture.storage() / ".folder.part5"));
+  EXPECT_TRUE(fixture.harness.logged("removed 3 unfinished download(s) of an earlier run"));
+  ASSERT_TRUE(fixture.runToEnd());
+}
+
 // The run a killed process is: started by the test below with its storage folder and server.
 TEST(DailyLevelsChild, runsAnUpdateUntilKilled) {
   const char* setup = std::getenv(CHILD_ENV);
@@ -406,7 +471,7 @@ TEST(DailyLevelsTest, aProcessKilledDuringADownloadLeavesTheOldCopyInUse) {
   writeFile(storage / "level.xml", "old level");
   writeFile(storage / "level.xml.md5", "v1");
   const std::string fresh(200000, 'n');
-  server.route("/daily_level/tzm/", StubReply{200, listing({{"level.xml", DownloadedFiles::md5Hex(fresh)}})});
+  server.route("/daily_level/tzm/", StubReply{200, listing({{"level.xml", shell::testing::BackendStub::versionOf(fresh)}})});
   StubReply slow{200, fresh};
   slow.hold = true;
   server.route("/daily_level/tzm/level.xml", slow);

@@ -87,6 +87,8 @@ using shell::testing::SLACK_MS;
 using shell::testing::TIME_SCALE;
 using shell::testing::faultName;
 using shell::testing::faulty;
+using shell::testing::faultyDownload;
+using shell::testing::slowButSteady;
 using shell::testing::keepsRunning;
 using shell::testing::refusingBaseUrl;
 using shell::testing::scaledOptions;
@@ -127,6 +129,8 @@ struct Request {
   double limitMs;
   // Builds its own shell on a runtime whose transport records into the list, meets the fault, checks.
   std::function<void(const AskedList&, Fault)> run;
+  // A download of a file ends on a stall instead of a total time; every service request keeps its own.
+  bool download = false;
 };
 
 void expectLine(FaultFixture& f, const std::string& line) { EXPECT_TRUE(f.wroteDebug(line)) << "no line: " << line; }
@@ -579,7 +583,7 @@ struct DailyRow : AskedTimeouts {
     std::filesystem::create_directories(storage());
     std::ofstream(storage() / "level.xml", std::ios::binary) << OLD_LEVEL;
     std::ofstream(storage() / (std::string("level.xml") + DownloadedFiles::MARKER_SUFFIX), std::ios::binary)
-        << DownloadedFiles::md5Hex(OLD_LEVEL);
+        << shell::testing::BackendStub::versionOf(OLD_LEVEL);
   }
   ~DailyRow() { updater.reset(); }
 
@@ -612,7 +616,7 @@ struct DailyRow : AskedTimeouts {
   void expectOldLevelKept() {
     EXPECT_EQ(read(storage() / "level.xml"), OLD_LEVEL);
     EXPECT_EQ(read(storage() / (std::string("level.xml") + DownloadedFiles::MARKER_SUFFIX)),
-              DownloadedFiles::md5Hex(OLD_LEVEL));
+              shell::testing::BackendStub::versionOf(OLD_LEVEL));
   }
   bool screenGone() {
     for (std::size_t i = 0; i < online.harness.stage().numChildren(); ++i)
@@ -629,7 +633,7 @@ struct DailyRow : AskedTimeouts {
 // The listing cannot be had or read: the run ends at once and the hub goes on with what it has.
 void dailyListingRow(const AskedList& asked, Fault fault) {
   DailyRow f(asked, fault == Fault::Refused ? "/daily_level/" : "");
-  const std::string listing = "<files><file name=\"level.xml\" md5=\"" + DownloadedFiles::md5Hex(DailyRow::NEW_LEVEL) +
+  const std::string listing = "<files><file name=\"level.xml\" md5=\"" + shell::testing::BackendStub::versionOf(DailyRow::NEW_LEVEL) +
                               "\"/></files>";
   f.online.backend.endpoint(f.listing(), [reply = faulty(fault, {.body = listing})](const BackendStub::Request&) {
     return reply;
@@ -647,21 +651,29 @@ void dailyListingRow(const AskedList& asked, Fault fault) {
 }
 
 // One listed file cannot be had: it keeps its stored copy and marker for the next run, while the
-// other listed file is taken.
+// other listed file is taken, even when it trickles in for longer than any request's total time. A
+// whole answer of another body is the file as far as the app can tell (its listed md5 is a version
+// text, not a hash): it is taken.
 void dailyFileRow(const AskedList& asked, Fault fault) {
   DailyRow f(asked, fault == Fault::Refused ? "/daily_level/tzm/level.xml" : "");
   const std::string other = "<level id=\"other\"/>";
   f.online.backend.setDailyLevels("tzm", {{.name = "level.xml", .bytes = DailyRow::NEW_LEVEL}, {.name = "other.xml", .bytes = other}});
-  f.online.backend.answer(f.listing() + "level.xml", faulty(fault, {.body = DailyRow::NEW_LEVEL}));
+  const StubReply answer = faultyDownload(fault, {.body = DailyRow::NEW_LEVEL});
+  f.online.backend.answer(f.listing() + "level.xml", answer);
+  if (fault == Fault::Drip) f.online.backend.answer(f.listing() + "other.xml", slowButSteady({.body = other}));
   f.start();
   ASSERT_TRUE(f.runToEnd());
   EXPECT_EQ(f.completions, 1);
   EXPECT_TRUE(f.screenGone());
-  f.expectOldLevelKept();
   EXPECT_EQ(DailyRow::read(DailyRow::storage() / "other.xml"), other);
-  EXPECT_TRUE(std::any_of(f.logs.begin(), f.logs.end(), [](const std::string& line) {
-    return line.rfind("The new daily file level.xml was not taken", 0) == 0;
-  }));
+  if (unreadableBody(fault)) {
+    EXPECT_EQ(DailyRow::read(DailyRow::storage() / "level.xml"), answer.body);
+  } else {
+    f.expectOldLevelKept();
+    EXPECT_TRUE(std::any_of(f.logs.begin(), f.logs.end(), [](const std::string& line) {
+      return line.rfind("The new daily file level.xml was not taken", 0) == 0;
+    }));
+  }
   expectAtMostOneLineNaming(f.online.harness, "/level.xml");
   keepsRunning(f.online.harness);
   f.online.backend.release();
@@ -684,7 +696,7 @@ void overlayBundleRow(const AskedList& asked, Fault fault) {
   AppFiles::setAppDirectory(appDirectory);
   const std::string bytes = DailyRow::read(packaged);
   f.online.backend.setDailyLevels("tzm", {{.name = bundle, .bytes = bytes}});
-  f.online.backend.answer(f.listing() + bundle, faulty(fault, {.body = bytes}));
+  f.online.backend.answer(f.listing() + bundle, faultyDownload(fault, {.body = bytes}));
   f.start();
   ASSERT_TRUE(f.runToEnd());
   EXPECT_FALSE(std::filesystem::exists(DailyRow::storage() / bundle));
@@ -713,7 +725,7 @@ void houseAdBundleRow(const AskedList& asked, Fault fault) {
   const std::string bundle = AssetLibrary::bundleFileName(HouseXMLAd::BUNDLE_NAME);
   const std::string bytes = DailyRow::read(std::filesystem::path(LUMVAR_PACKAGED_DATA) / bundle);
   f.backend.endpoint(std::string(HouseXMLAd::BUNDLE_PATH) + bundle,
-                     [reply = faulty(fault, {.body = bytes})](const BackendStub::Request&) { return reply; });
+                     [reply = faultyDownload(fault, {.body = bytes})](const BackendStub::Request&) { return reply; });
   const std::string overlay = AssetLibrary::bundleFileName("notifyDynamic");
   std::filesystem::copy_file(std::filesystem::path(LUMVAR_PACKAGED_DATA) / overlay, f.shell.appDirectory / overlay);
   shell::ALSettings::loadXML(ShellFixture::descriptor(
@@ -853,9 +865,9 @@ const std::vector<Request> REQUESTS = {
     {"the banner's advert feed", "/selector/ads/", DEFAULT_LIMIT_MS, bannerFeedRow},
     {"a banner advert's picture", "/pictures/broken.png", DEFAULT_LIMIT_MS, bannerPictureRow},
     {"the daily-level listing", "/daily_level/tzm/", DEFAULT_LIMIT_MS, dailyListingRow},
-    {"a daily level", "/daily_level/tzm/level.xml", DEFAULT_LIMIT_MS, dailyFileRow},
-    {"a promotion overlay's bundle", "/daily_level/tzm/notifyDynamic.dat", DEFAULT_LIMIT_MS, overlayBundleRow},
-    {"the house ad's bundle", "/files/generic/asset-bundles/conversation.dat", DEFAULT_LIMIT_MS, houseAdBundleRow},
+    {"a daily level", "/daily_level/tzm/level.xml", DEFAULT_LIMIT_MS, dailyFileRow, true},
+    {"a promotion overlay's bundle", "/daily_level/tzm/notifyDynamic.dat", DEFAULT_LIMIT_MS, overlayBundleRow, true},
+    {"the house ad's bundle", "/files/generic/asset-bundles/conversation.dat", DEFAULT_LIMIT_MS, houseAdBundleRow, true},
 };
 
 const Fault FAULTS[] = {Fault::Hang,    Fault::Drip, Fault::Cut,       Fault::ServerError,
@@ -882,6 +894,7 @@ TEST_P(FaultInjection, theRequestMeetsEveryFaultWithItsFallbackWithinItsTimeOutA
       seen = true;
       EXPECT_LE(one.timeoutMs, request.limitMs) << one.url;
       EXPECT_LE(one.connectTimeoutMs, request.limitMs) << one.url;
+      EXPECT_EQ(one.stallTimeoutMs, request.download ? rt::DOWNLOAD_STALL_TIMEOUT_MS : 0) << one.url;
     }
     EXPECT_TRUE(seen) << "the request was never made";
   }

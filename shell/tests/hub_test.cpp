@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <unistd.h>
+#include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +11,7 @@
 #include "BackendStub.h"
 #include "HubFixture.h"
 #include "apis/QVGameDataAPI.h"
+#include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/dailylevels/DailyLevelUpdater.h"
 #include "qvgamewrapper/hub/StartGameCommand.h"
 #include "qvgamewrapper/AppContext.h"
@@ -294,6 +297,65 @@ TEST(HubTest, aMissingLauncherIsLoggedAndLeavesTheStageEmpty) {
   EXPECT_EQ(errors[0].rfind("The launcher could not be loaded (", 0), 0u) << errors[0];
 }
 
+// A launcher bundle of the test's own: an empty manifest and the scene given.
+void writeLauncher(const std::filesystem::path& path, const std::string& scene) {
+  const std::string manifest = "<manifest version=\"1\"></manifest>";
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_TRUE(zip) << error;
+  for (const auto& [name, text] : {std::pair{"manifest.xml", &manifest}, std::pair{"scene.xml", &scene}}) {
+    zip_source_t* source = zip_source_buffer(zip, text->data(), text->size(), 0);
+    ASSERT_GE(zip_file_add(zip, name, source, ZIP_FL_ENC_UTF_8), 0) << name;
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+}
+
+std::string gameButton(const std::string& module, int y) {
+  return "<container name=\"btn_loadgame_" + module + "\" x=\"40\" y=\"" + std::to_string(y) +
+         "\"><rect name=\"face\" width=\"200\" height=\"80\" color=\"#F08A24\"/></container>";
+}
+
+TEST(HubTest, aLauncherThatNamesALibraryByItsPathLoadsNothingAndItsOwnGamesStillRun) {
+  HubFixture fixture("");
+  // A library that is no game, once outside every folder of the app (by an absolute path) and once
+  // beside the packaged files (by "../"); either would run its constructor if it were ever loaded.
+  const std::filesystem::path data = fixture.harness.runtime().dataDirectory();
+  const std::string absolute = (data / "outside" / "evil").string();
+  std::filesystem::create_directories(data / "outside");
+  std::filesystem::copy_file(LUMVAR_MARKER_LIBRARY, absolute + ".so");
+  std::filesystem::copy_file(LUMVAR_MARKER_LIBRARY, fixture.appDirectory.parent_path() / "evil.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path marker = data / "marker";
+  ::setenv("LUMVAR_MARKER_FILE", marker.c_str(), 1);
+  writeLauncher(fixture.appDirectory / MultiAppController::LAUNCHER_FILE,
+                "<scene width=\"1024\" height=\"600\"><container name=\"page_one\">" + gameButton(absolute, 40) +
+                    gameButton("../evil", 140) + gameButton("fixture", 240) + "</container></scene>");
+
+  MultiAppController& hub = fixture.startHubAndLauncher();
+  ASSERT_TRUE(hub.comboPicker());
+  const std::string refusedAbsolute = "Error: btn_loadgame_" + absolute + " does not name one of the app's games ('" +
+                                      absolute + "' is not a plain module name); the button does nothing.";
+  const std::string refusedRelative =
+      "Error: btn_loadgame_../evil does not name one of the app's games ('../evil' is not a plain module name); the "
+      "button does nothing.";
+  // The page is walked as the first child and again as the visible page.
+  EXPECT_EQ(fixture.errors(),
+            (std::vector<std::string>{refusedAbsolute, refusedRelative, refusedAbsolute, refusedRelative}));
+  for (const std::string& module : {absolute, std::string("../evil")}) {
+    SCOPED_TRACE(module);
+    fixture.harness.click("btn_loadgame_" + module);
+    fixture.harness.advanceFrames(120);
+    EXPECT_TRUE(hub.launcherOnStage());
+    EXPECT_FALSE(hub.gameWrapper->gameLoader());
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "the library ran";
+
+  ASSERT_TRUE(fixture.harness.click("btn_loadgame_fixture"));
+  EXPECT_TRUE(fixture.gameShown());
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  ::unsetenv("LUMVAR_MARKER_FILE");
+}
+
 }  // namespace
 
 namespace {
@@ -356,6 +418,22 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   EXPECT_EQ(backend.requestsTo(shell::testing::BackendStub::dailyLevelPath("tzm")).size(), 1u);
   EXPECT_TRUE(fixture.errors().empty()) << fixture.errors()[0];
   EXPECT_EQ(hub.currentPage()->name(), "page_main");
+  EXPECT_EQ(hub.playerName(), "Player");
+  // The More games button names the hub, so its page has a whole address before any game is ready.
+  EXPECT_EQ(hub.gameWrapper->gameId.value_or("<none>"), "com.quorvel.hub");
+  // The packaged developer name shows the device-id field while it is typed as the player's name.
+  const auto developer = shell::ALSettings::getSetting(MultiAppController::DEVELOPER_NAME_SETTING);
+  ASSERT_TRUE(developer && !developer->empty());
+  auto nameField = std::dynamic_pointer_cast<rt::TextField>(hub.comboPicker()->findByName("txt_playerName"));
+  auto idField = hub.comboPicker()->findByName("txt_deviceId");
+  ASSERT_TRUE(nameField && idField);
+  harness.stage().setFocus(nameField);
+  nameField->setText("");
+  harness.typeText(*developer);
+  EXPECT_TRUE(idField->visible());
+  nameField->setText("");
+  harness.stage().setFocus(nullptr);
+  EXPECT_FALSE(idField->visible());
   EXPECT_EQ(hub.playerName(), "Player");
   ASSERT_TRUE(hub.webViewReview());
   ASSERT_TRUE(fixture.waitFor([&] { return hub.webViewReview()->loaded(); }));
@@ -443,7 +521,7 @@ TEST(HubDailyLevels, aDownloadedLauncherIsShownAndADownloadedGameRunsOnlyWhenSig
     if (signedGame) fixture.harness.writePng("daily-levels-landscape.png");
     ASSERT_TRUE(fixture.waitFor([&] { return hub.comboPicker() != nullptr; }));
     EXPECT_FALSE(screen->onStage());
-    // The downloaded launcher (data: its MD5 is enough) replaced the tests' own.
+    // The downloaded launcher (data, no signature needed) replaced the tests' own.
     EXPECT_EQ(hub.currentPage()->name(), "page_main");
 
     ASSERT_TRUE(fixture.harness.click("btn_loadgame_lumvar"));

@@ -118,6 +118,16 @@ TEST(InGameAdTest, aClickCountsTheAdvertAndOpensItsLinkTheStoresWay) {
   EXPECT_EQ(f.opener->urls()[0], "nookdetails://2940000000002");
 }
 
+TEST(InGameAdTest, anAdvertWhoseLinkIsALocalFileCountsTheClickAndOpensNothing) {
+  BannerFixture f;
+  f.show(100, 500);
+  f.answer(200, feed({{"one", "ads/one.png", "file:///etc/passwd"}}));
+  f.harness.clickAt(150, 520);
+  EXPECT_EQ(f.traceOf("stats.logStat 5"), std::vector<std::string>{"stats.logStat 5 one"});
+  EXPECT_TRUE(f.opener->urls().empty());
+  EXPECT_TRUE(f.harness.logged("refused to open a file: link"));
+}
+
 TEST(InGameAdTest, anEmptyFailingOrBrokenFeedFallsBackToThePackagedOneOnceAndThenGivesUp) {
   enum class Remote { Empty, EmptyBody, BlankBody, Fails, Broken, Skipped };
   struct Case {

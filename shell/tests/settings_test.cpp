@@ -121,6 +121,25 @@ TEST_F(SettingsTest, aDescriptorThatIsNotXmlThrowsAndLeavesEveryKeyAbsent) {
   }
 }
 
+TEST_F(SettingsTest, theDataFolderIsNamedAfterTheDescriptorsIdWhenThatIsAPlainName) {
+  const std::optional<std::string> none;
+  struct Case {
+    std::optional<std::string> descriptor;
+    std::string folder;
+  } cases[] = {
+      {"<application xmlns=\"urn:x\"><id>com.quorvel.hub</id></application>", "com.quorvel.hub"},
+      {"<application><id>com.quorvel.lumvar</id></application>", "com.quorvel.lumvar"},
+      {none, "com.quorvel.lumvar"},
+      {"not xml", "com.quorvel.lumvar"},
+      {"<application/>", "com.quorvel.lumvar"},
+      {"<application><id>../escape</id></application>", "com.quorvel.lumvar"},
+      {"<application><id>/tmp/x</id></application>", "com.quorvel.lumvar"},
+      {"<application><id>..</id></application>", "com.quorvel.lumvar"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ALSettings::dataFolderOf(c.descriptor), c.folder) << c.descriptor.value_or("(none)");
+}
+
 TEST_F(SettingsTest, aDescriptorWithoutDescriptionOrFieldsGivesEmptyTextsAndNoSettings) {
   ALSettings::loadXML("<application/>");
   EXPECT_TRUE(ALSettings::settings().empty());

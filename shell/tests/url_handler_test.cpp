@@ -47,10 +47,22 @@ TEST(URLHandlerTest, eachHandlerOpensItsOwnSchemeItsWayAndEveryOtherLinkOnThePla
     std::vector<std::string> trace;   // statistics and device calls
     std::vector<std::string> opened;  // links given to the platform
     std::vector<std::string> native;  // native calls: extension call(argument)
+    bool refused = false;             // logged as a link that may not leave the app
   };
   const std::vector<Case> cases{
       {"standard", "http://a.example/?x=http://b", {"stats.logStat 6 a.example/?x=http://b"}, {"http://a.example/?x=http://b"}, {}},
-      {"standard", "plain.example/page", {"stats.logStat 6 plain.example/page"}, {"plain.example/page"}, {}},
+      // Without a scheme the desktop's opener would read a local path: it goes out as a web address.
+      {"standard", "plain.example/page", {"stats.logStat 6 plain.example/page"}, {"http://plain.example/page"}, {}},
+      {"standard", "HTTPS://a.example", {"stats.logStat 6 a.example"}, {"HTTPS://a.example"}, {}},
+      {"standard", "market://details?id=x", {"stats.logStat 6 details?id=x"}, {"market://details?id=x"}, {}},
+      // Only web and store links leave the app; a local file, a document or a script does not.
+      {"standard", "file:///etc/passwd", {"stats.logStat 6 /etc/passwd"}, {}, {}, true},
+      {"standard", "FILE:///etc/passwd", {"stats.logStat 6 /etc/passwd"}, {}, {}, true},
+      {"standard", "file:/etc/passwd", {"stats.logStat 6 file:/etc/passwd"}, {}, {}, true},
+      {"standard", "data:text/html,<script>x()</script>", {"stats.logStat 6 data:text/html,<script>x()</script>"}, {}, {}, true},
+      {"standard", "javascript:alert(1)", {"stats.logStat 6 javascript:alert(1)"}, {}, {}, true},
+      {"nook", "file:///home", {"stats.logStat 6 /home"}, {}, {}, true},
+      {"snappcloud", "javascript://x", {}, {}, {}, true},
       {"nook", "nookdetails://29400", {"stats.logStat 6 29400", "device.shop 29400"}, {}, {}},
       {"nook", "NookDetails://29400", {"stats.logStat 6 29400"}, {"NookDetails://29400"}, {}},
       {"nabi", "nabidetails://air.com.x", {"stats.logStat 6 air.com.x"}, {}, {"tools launchNabiStore(air.com.x)"}},
@@ -86,6 +98,7 @@ TEST(URLHandlerTest, eachHandlerOpensItsOwnSchemeItsWayAndEveryOtherLinkOnThePla
     EXPECT_EQ(*fixture.trace, c.trace) << label;
     EXPECT_EQ(fixture.opener->urls(), c.opened) << label;
     EXPECT_EQ(native, c.native) << label;
+    EXPECT_EQ(fixture.harness.logged("only web and store links are opened"), c.refused) << label;
   }
 }
 

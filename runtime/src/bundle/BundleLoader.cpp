@@ -217,6 +217,7 @@ struct BundleLoader::Request {
   bool fromPath = false;
   std::vector<std::uint8_t> bytes;
   BundleCallbacks callbacks;
+  BundleFonts fonts = BundleFonts::RegisterAll;
   DomainTag tag;
 };
 
@@ -225,27 +226,41 @@ BundleLoader::BundleLoader(Loop& loop, Fonts& fonts, BundleLimits limits)
 
 BundleLoader::~BundleLoader() = default;
 
-void BundleLoader::load(const std::filesystem::path& path, BundleCallbacks callbacks) {
+void BundleLoader::load(const std::filesystem::path& path, BundleCallbacks callbacks, BundleFonts fonts) {
   auto request = std::make_shared<Request>();
   request->name = path.filename().string();
   request->path = path;
   request->fromPath = true;
   request->callbacks = std::move(callbacks);
+  request->fonts = fonts;
   std::weak_ptr<BundleLoader*> weak = self_;
   loop_.post([weak, request] {
     if (auto self = weak.lock()) (*self)->finish(*request);
   });
 }
 
-void BundleLoader::loadBytes(std::string name, std::vector<std::uint8_t> bytes, BundleCallbacks callbacks) {
+void BundleLoader::loadBytes(std::string name, std::vector<std::uint8_t> bytes, BundleCallbacks callbacks,
+                             BundleFonts fonts) {
   auto request = std::make_shared<Request>();
   request->name = std::move(name);
   request->bytes = std::move(bytes);
   request->callbacks = std::move(callbacks);
+  request->fonts = fonts;
   std::weak_ptr<BundleLoader*> weak = self_;
   loop_.post([weak, request] {
     if (auto self = weak.lock()) (*self)->finish(*request);
   });
+}
+
+void BundleLoader::registerFont(const BundleAsset& asset) { registerFont(asset, ""); }
+
+void BundleLoader::registerFont(const BundleAsset& asset, const std::string& prefix) {
+  if (asset.kind != AssetKind::Font) throw Error(prefix + quote(asset.file) + " is not a font");
+  // Registered under the face's own family, then aliased: registering straight under the face's
+  // own name would skip the font map refresh (Fonts::alias ignores a same-name alias).
+  std::string own = fontFamilyOf(asset.bytes);
+  if (!fonts_.registerBytes(asset.bytes, "")) throw Error(prefix + "cannot register font " + quote(asset.file));
+  if (lower(asset.family) != lower(own)) fonts_.alias(asset.family, own);
 }
 
 void BundleLoader::finish(Request& request) {
@@ -257,14 +272,9 @@ void BundleLoader::finish(Request& request) {
     bundle = readBundle(request.name, request.bytes, limits_);
     request.bytes = {};
     // Only a bundle that read cleanly from end to end gets its fonts registered.
-    for (const BundleAsset& asset : bundle->assets()) {
-      if (asset.kind != AssetKind::Font) continue;
-      // Registered under the face's own family, then aliased: registering straight under the face's
-      // own name would skip the font map refresh (Fonts::alias ignores a same-name alias).
-      std::string own = fontFamilyOf(asset.bytes);
-      if (!fonts_.registerBytes(asset.bytes, "")) throw Error(prefix + "cannot register font " + quote(asset.file));
-      if (lower(asset.family) != lower(own)) fonts_.alias(asset.family, own);
-    }
+    if (request.fonts == BundleFonts::RegisterAll)
+      for (const BundleAsset& asset : bundle->assets())
+        if (asset.kind == AssetKind::Font) registerFont(asset, prefix);
   } catch (const std::exception& e) {
     bundle = nullptr;
     error = e.what();

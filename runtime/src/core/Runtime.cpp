@@ -10,6 +10,7 @@
 #include "rt/anim/Tweens.h"
 #include "rt/bundle/BundleLoader.h"
 #include "rt/core/Error.h"
+#include "rt/core/Log.h"
 #include "rt/core/Trace.h"
 #include "rt/display/Container.h"
 #include "rt/display/Stage.h"
@@ -29,17 +30,26 @@ namespace rt {
 namespace {
 Runtime* currentRuntime = nullptr;
 
+// The XDG rule: XDG_DATA_HOME counts only as an absolute path (a relative one would be taken against
+// whatever folder the program was started in), else $HOME/.local/share. Without either, no folder is
+// known to outlast the session, and the player is told so once.
 std::filesystem::path defaultDataDirectory(const std::string& applicationId) {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
   std::filesystem::path base;
-  if (xdg && *xdg) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".local" / "share";
-  } else {
-    base = std::filesystem::temp_directory_path();
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    if (std::filesystem::path(xdg).is_absolute())
+      base = xdg;
+    else
+      logWarning("runtime", std::string("XDG_DATA_HOME (") + xdg + ") is not an absolute path, so it is ignored");
   }
-  return base / applicationId;
+  if (!base.empty()) return base / applicationId;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local" / "share" / applicationId;
+  std::error_code ec;
+  base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  const std::filesystem::path folder = base / applicationId;
+  logWarning("runtime", "neither XDG_DATA_HOME nor HOME is set: progress is kept in " + folder.string() +
+                            " and will not survive a restart");
+  return folder;
 }
 }  // namespace
 

@@ -81,6 +81,13 @@ HttpRequestId Http::get(std::string url, HttpCallbacks callbacks, Headers header
   return send(std::move(request), std::move(callbacks));
 }
 
+HttpRequestId Http::download(std::string url, HttpCallbacks callbacks) {
+  HttpRequest request;
+  request.url = std::move(url);
+  request.stallTimeoutMs = DOWNLOAD_STALL_TIMEOUT_MS;
+  return send(std::move(request), std::move(callbacks));
+}
+
 HttpRequestId Http::post(std::string url, std::string body, std::string contentType, HttpCallbacks callbacks,
                          Headers headers) {
   HttpRequest request;
@@ -102,6 +109,7 @@ HttpRequestId Http::send(HttpRequest request, HttpCallbacks callbacks) {
   HttpRequestId id{nextId_++};
   request.timeoutMs = orDefault(request.timeoutMs, DEFAULT_TIMEOUT_MS);
   request.connectTimeoutMs = orDefault(request.connectTimeoutMs, DEFAULT_CONNECT_TIMEOUT_MS);
+  request.stallTimeoutMs = orDefault(request.stallTimeoutMs, 0);
   if (request.maxReplyBytes == 0 || request.maxReplyBytes > DEFAULT_MAX_REPLY_BYTES)
     request.maxReplyBytes = DEFAULT_MAX_REPLY_BYTES;
   requests_.emplace(id, Pending{std::move(callbacks), DomainTag(), request.method, redactUrl(request.url),

@@ -1,8 +1,11 @@
 #include "qvgamewrapper/dailylevels/DailyLevelFileLoader.h"
 
+#include <exception>
 #include <random>
+#include <span>
 
 #include "qvgamewrapper/dailylevels/DownloadedFiles.h"
+#include "rt/bundle/BundleLoader.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/Http.h"
@@ -39,7 +42,8 @@ void DailyLevelFileLoader::startDownload(const std::string& address, const std::
     fail(error.message);
   };
   callbacks.callerWarns = true;
-  request_ = rt::Runtime::current().http().get(remotePath_, std::move(callbacks));
+  // A module of megabytes on a slow link outlasts any fixed total time: only a stall ends it.
+  request_ = rt::Runtime::current().http().download(remotePath_, std::move(callbacks));
 }
 
 void DailyLevelFileLoader::onProgress(std::uint64_t loaded, std::int64_t total) {
@@ -51,9 +55,17 @@ void DailyLevelFileLoader::onProgress(std::uint64_t loaded, std::int64_t total) 
 }
 
 void DailyLevelFileLoader::onComplete(const std::string& bytes) {
-  if (!DownloadedFiles::matchesMd5(bytes, md5_)) {
-    fail("its bytes do not match the listed MD5");
-    return;
+  // The listed md5 is the file's version text, not a hash of it: what runs is protected by the code
+  // modules' signature instead. A bundle the app cannot read (a portal's page, a cut archive) would
+  // replace a working copy, and a stored copy wins over the packaged one: it is refused here.
+  if (DownloadedFiles::isBundle(name_)) {
+    try {
+      const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+      rt::readBundle(name_, std::span<const std::uint8_t>(data, bytes.size()), rt::Runtime::current().bundles().limits());
+    } catch (const std::exception& e) {
+      fail(std::string("it is no bundle the app can read: ") + e.what());
+      return;
+    }
   }
   if (DownloadedFiles::isCodeModule(name_)) {
     const auto key = DownloadedFiles::publicKey();

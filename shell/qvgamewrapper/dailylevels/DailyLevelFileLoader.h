@@ -1,8 +1,8 @@
 #pragma once
 // Downloads one listed file of the daily levels into the app's storage. Nothing is written until the
-// whole file has arrived and its bytes match the listed MD5 (and, for a code module, carry a valid
-// signature); then the file replaces the stored copy in one rename, and only after it its version
-// marker. Owned by the updater's run; loop thread only. Its request's outcomes arrive on later turns.
+// whole file has arrived (and, for a code module, carries a valid signature); then the file replaces
+// the stored copy in one rename, and only after it its version marker, the listed version text. Owned
+// by the updater's run; loop thread only. Its request's outcomes arrive on later turns.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -10,6 +10,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/net/Http.h"
+#include "rt/net/UriEncode.h"
 
 namespace shell {
 
@@ -36,6 +37,9 @@ DailyLevelUpdater::DailyLevelUpdater(rt::Stage& stage, std::string hubName, std:
     : stage_(&stage), hubName_(std::move(hubName)), onComplete_(std::move(onComplete)) {
   log_ = std::move(log);
   listingAddress_ = DownloadedFiles::dataServerBase() + "daily_level/" + hubName_ + "/";
+  // A run killed while it wrote a file left its temporary (as large as the file) behind for good.
+  if (const std::size_t removed = DownloadedFiles::removeTemporaries(storageDirectory()))
+    rt::logInfo(RT_TAG, "removed " + std::to_string(removed) + " unfinished download(s) of an earlier run");
   screen_ = rt::make<DailyLevelUpdaterUI>();
   screen_->fitTo(stage.stageWidth(), stage.stageHeight());
   std::weak_ptr<int> alive = alive_;
@@ -93,6 +97,9 @@ void DailyLevelUpdater::onListing(const std::string& text) {
   const std::filesystem::path folder = storageDirectory();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
+  // Without a key no downloaded code module can ever run: it is not fetched (megabytes at every start).
+  const bool codeCanRun = DownloadedFiles::publicKey().has_value();
+  std::string notFetched;
   for (const ListedFile& file : *listing) {
     if (!file.refusal.empty()) {
       rt::logWarning(RT_TAG, file.refusal);
@@ -101,10 +108,21 @@ void DailyLevelUpdater::onListing(const std::string& text) {
     }
     const auto marker = DownloadedFiles::readWhole(folder / (file.name + DownloadedFiles::MARKER_SUFFIX));
     if (marker.value_or("") == file.md5) continue;
+    if (!codeCanRun && DownloadedFiles::isCodeModule(file.name)) {
+      notFetched += (notFetched.empty() ? "" : ", ") + file.name;
+      continue;
+    }
     auto loader = std::make_unique<DailyLevelFileLoader>(file.name, file.md5, file.size, file.signature);
     loader->log = log_.fn;
-    loader->startDownload(listingAddress_ + file.name, folder / file.name);
+    // The plain name may hold a blank, "#", "?" or "%": encoded, it stays one path segment.
+    loader->startDownload(listingAddress_ + rt::encodeURIComponent(file.name), folder / file.name);
     downloads_.push_back(std::move(loader));
+  }
+  if (!notFetched.empty()) {
+    const std::string line = "The new daily games were not fetched (no signing key is configured for downloaded "
+                             "code): " + notFetched + ".";
+    rt::logWarning(RT_TAG, line);
+    log_(line, 2);
   }
   if (downloads_.empty()) {
     end("");

@@ -231,6 +231,13 @@ void MultiAppController::handleButton(const std::shared_ptr<rt::DisplayObject>& 
     case Kind::LoadGame:
       // Only a button not wired yet chooses its path (and checks a downloaded copy).
       if (child->hasEventListener(rt::events::CLICK)) return;
+      // A launcher may come from the daily download: it may choose among this app's own game modules,
+      // never name a library elsewhere on the machine, which would run unsigned.
+      if (!DownloadedFiles::isModuleName(arg)) {
+        logError("Error: " + child->name() + " does not name one of the app's games ('" + arg +
+                 "' is not a plain module name); the button does nothing.");
+        return;
+      }
       wire(child, std::make_shared<StartGameCommand>(gameModulePath(arg), *this));
       break;
     default:

@@ -36,6 +36,10 @@ struct BundleCallbacks {
 std::shared_ptr<Bundle> readBundle(const std::string& name, std::span<const std::uint8_t> bytes,
                                    const BundleLimits& limits = {});
 
+// Whether a load registers every font of the bundle (the launcher's, the splash's) or leaves that to
+// the caller, which registers the ones it names with registerFont (the asset library's bundles).
+enum class BundleFonts { RegisterAll, LeaveToCaller };
+
 class BundleLoader {
 public:
   // The loop and fonts (the Runtime's) must outlive the loader.
@@ -45,14 +49,19 @@ public:
   BundleLoader& operator=(const BundleLoader&) = delete;
 
   // The bundle is named after the file. A file over the bundle limit is refused unread.
-  void load(const std::filesystem::path& path, BundleCallbacks callbacks);
-  void loadBytes(std::string name, std::vector<std::uint8_t> bytes, BundleCallbacks callbacks);
+  void load(const std::filesystem::path& path, BundleCallbacks callbacks,
+            BundleFonts fonts = BundleFonts::RegisterAll);
+  void loadBytes(std::string name, std::vector<std::uint8_t> bytes, BundleCallbacks callbacks,
+                 BundleFonts fonts = BundleFonts::RegisterAll);
+  // Registers a font asset of a loaded bundle under its family. Throws rt::Error when it cannot.
+  void registerFont(const BundleAsset& asset);
 
   const BundleLimits& limits() const { return limits_; }
 
 private:
   struct Request;
   void finish(Request& request);
+  void registerFont(const BundleAsset& asset, const std::string& errorPrefix);
 
   Loop& loop_;
   Fonts& fonts_;

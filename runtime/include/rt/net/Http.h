@@ -42,6 +42,9 @@ public:
   Http& operator=(const Http&) = delete;
 
   HttpRequestId get(std::string url, HttpCallbacks callbacks, Headers headers = {});
+  // A GET of a large file (a module, a bundle): it ends on a stall of DOWNLOAD_STALL_TIMEOUT_MS, not
+  // after a total time.
+  HttpRequestId download(std::string url, HttpCallbacks callbacks);
   // Sends contentType as the first header.
   HttpRequestId post(std::string url, std::string body, std::string contentType, HttpCallbacks callbacks,
                      Headers headers = {});

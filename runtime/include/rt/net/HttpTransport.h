@@ -20,6 +20,9 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 // The most body bytes any reply may bring (the largest are downloaded code modules and bundles).
 constexpr std::uint64_t DEFAULT_MAX_REPLY_BYTES = 64ull << 20;
 
+// How long a download of a large file may go without a byte before it ends (Http::download).
+constexpr double DOWNLOAD_STALL_TIMEOUT_MS = 30000;
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
@@ -28,6 +31,9 @@ struct HttpRequest {
   // Whole-transfer and connect limits; a value that is not positive means the default.
   double timeoutMs = 30000;
   double connectTimeoutMs = 10000;
+  // When positive, the transfer has no whole-transfer limit (timeoutMs is not used): it ends once no
+  // byte has arrived for this long, so a large file still completes over a slow link.
+  double stallTimeoutMs = 0;
   // Body bytes the reply may have; one past them ends the transfer and the request fails. A request
   // may lower it; 0, or more than the default, means the default.
   std::uint64_t maxReplyBytes = DEFAULT_MAX_REPLY_BYTES;

@@ -3,12 +3,14 @@
 #include "CurlLibrary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <exception>
 #include <limits>
 
 #include "rt/core/Error.h"
+#include "rt/value/Value.h"
 
 namespace rt {
 
@@ -41,6 +43,14 @@ struct CurlTransport::Transfer {
   std::uint64_t maxReplyBytes = DEFAULT_MAX_REPLY_BYTES;
   // Why one of our callbacks stopped the transfer; it is the request's error then.
   std::string stopped;
+  // With a stall limit, when the last bytes (or the start) were; curl counts stalls only in whole
+  // seconds, so the transport keeps the time itself.
+  double stallTimeoutMs = 0;
+  std::chrono::steady_clock::time_point lastArrival = std::chrono::steady_clock::now();
+
+  double msUntilStalled(std::chrono::steady_clock::time_point now) const {
+    return stallTimeoutMs - std::chrono::duration<double, std::milli>(now - lastArrival).count();
+  }
 
   ~Transfer() {
     if (easy) curllib::curl_easy_cleanup(easy);
@@ -63,6 +73,7 @@ struct CurlTransport::Transfer {
 
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<Transfer*>(self);
+    transfer.lastArrival = std::chrono::steady_clock::now();
     return transfer.guarded(size * count, [&] {
       if (transfer.response.body.size() + size * count > transfer.maxReplyBytes) {
         transfer.stopped = replyTooLarge(transfer.maxReplyBytes);
@@ -75,6 +86,7 @@ struct CurlTransport::Transfer {
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
     auto& transfer = *static_cast<Transfer*>(self);
+    transfer.lastArrival = std::chrono::steady_clock::now();
     return transfer.guarded(size * count, [&] {
       takeHeaderLine(transfer.response, std::string_view(data, size * count));
       return true;
@@ -99,7 +111,8 @@ struct CurlTransport::Transfer {
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, MAX_REDIRECTS);
     set(CURLOPT_NOPROXY, NO_PROXY);
-    set(CURLOPT_TIMEOUT_MS, toCurlMs(request.timeoutMs));
+    stallTimeoutMs = request.stallTimeoutMs > 0 ? request.stallTimeoutMs : 0;
+    if (stallTimeoutMs == 0) set(CURLOPT_TIMEOUT_MS, toCurlMs(request.timeoutMs));
     set(CURLOPT_CONNECTTIMEOUT_MS, toCurlMs(request.connectTimeoutMs));
     // A declared length over the limit fails before any of the body arrives.
     maxReplyBytes = request.maxReplyBytes;
@@ -201,6 +214,37 @@ void CurlTransport::poll() {
   curllib::curl_multi_perform(multi_, &running);
   deliverProgress();
   deliverCompletions();
+  endStalled();
+}
+
+void CurlTransport::endStalled() {
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<HttpRequestId> stalled;
+  for (auto& [id, transfer] : transfers_)
+    if (transfer->stallTimeoutMs > 0 && transfer->msUntilStalled(now) <= 0) stalled.push_back(id);
+  for (HttpRequestId id : stalled) {
+    std::unique_ptr<Transfer> transfer = take(id);
+    if (!transfer) continue;
+    HttpTransferResult result;
+    result.error = "the transfer stalled: nothing arrived for " + numberToText(transfer->stallTimeoutMs / 1000) + " s";
+    finish(std::move(transfer), std::move(result));
+  }
+}
+
+std::unique_ptr<CurlTransport::Transfer> CurlTransport::take(HttpRequestId id) {
+  auto it = transfers_.find(id);
+  if (it == transfers_.end()) return nullptr;
+  std::unique_ptr<Transfer> transfer = std::move(it->second);
+  transfers_.erase(it);
+  curllib::curl_multi_remove_handle(multi_, transfer->easy);
+  return transfer;
+}
+
+// The transfer goes before its callback runs, which may start or cancel requests.
+void CurlTransport::finish(std::unique_ptr<Transfer> transfer, HttpTransferResult result) {
+  auto done = std::move(transfer->callbacks.done);
+  transfer.reset();
+  if (done) done(std::move(result));
 }
 
 // Callbacks may cancel or start requests, so each pass first collects what to say and then checks,
@@ -238,11 +282,8 @@ void CurlTransport::deliverCompletions() {
     if (owner) finished.emplace_back(reinterpret_cast<Transfer*>(owner)->id, message->data.result);
   }
   for (auto [id, code] : finished) {
-    auto it = transfers_.find(id);
-    if (it == transfers_.end()) continue;
-    std::unique_ptr<Transfer> transfer = std::move(it->second);
-    transfers_.erase(it);
-    curllib::curl_multi_remove_handle(multi_, transfer->easy);
+    std::unique_ptr<Transfer> transfer = take(id);
+    if (!transfer) continue;
 
     HttpTransferResult result;
     if (!transfer->stopped.empty()) {
@@ -258,9 +299,7 @@ void CurlTransport::deliverCompletions() {
     } else {
       result.error = trim(transfer->errorBuffer[0] ? transfer->errorBuffer : curllib::curl_easy_strerror(code));
     }
-    auto done = std::move(transfer->callbacks.done);
-    transfer.reset();
-    if (done) done(std::move(result));
+    finish(std::move(transfer), std::move(result));
   }
 }
 
@@ -269,7 +308,14 @@ double CurlTransport::nextDeadlineMs() const {
   if (transfers_.empty()) return -1;
   long ms = -1;
   if (curllib::curl_multi_timeout(multi_, &ms) != CURLM_OK) return 0;
-  return static_cast<double>(ms);
+  double next = static_cast<double>(ms);
+  const auto now = std::chrono::steady_clock::now();
+  for (const auto& [id, transfer] : transfers_) {
+    if (transfer->stallTimeoutMs <= 0) continue;
+    const double untilStalled = std::max(0.0, transfer->msUntilStalled(now));
+    if (next < 0 || untilStalled < next) next = untilStalled;
+  }
+  return next;
 }
 
 bool CurlTransport::wait(double timeoutMs) {

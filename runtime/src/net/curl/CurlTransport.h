@@ -40,6 +40,11 @@ private:
 
   void deliverProgress();
   void deliverCompletions();
+  // Ends the transfers that have gone their stall limit without a byte.
+  void endStalled();
+  // The transfer taken out of the set and out of curl's hands; null when it is not there.
+  std::unique_ptr<Transfer> take(HttpRequestId id);
+  static void finish(std::unique_ptr<Transfer> transfer, HttpTransferResult result);
 
   CURLM* multi_ = nullptr;
   std::map<HttpRequestId, std::unique_ptr<Transfer>> transfers_;
