@@ -21,12 +21,15 @@ public:
   using CompleteHandler = std::function<void(const std::shared_ptr<rt::Module>& module)>;
   // The file could not be read, or its bytes are not a module this runtime can load.
   using IoErrorHandler = std::function<void(const std::string& text)>;
+  // The frame rate the module declares, told before any frame of the module runs.
+  using FrameRateHandler = std::function<void(double frameRate)>;
 
   LocalLoader();
   ~LocalLoader() override;
 
   void onComplete(CompleteHandler handler) { onComplete_ = std::move(handler); }
   void onIoError(IoErrorHandler handler) { onIoError_ = std::move(handler); }
+  void onFrameRate(FrameRateHandler handler) { onFrameRate_ = std::move(handler); }
   // The module's uncaught errors, from its load on.
   void onUncaughtError(rt::Domain::ErrorSink sink) { uncaughtErrors_ = std::move(sink); }
   void removeListeners();
@@ -43,6 +46,7 @@ private:
   std::unique_ptr<rt::ModuleLoader> loader_;
   CompleteHandler onComplete_;
   IoErrorHandler onIoError_;
+  FrameRateHandler onFrameRate_;
   rt::Domain::ErrorSink uncaughtErrors_;
   // Tells the posted byte read that this loader was stopped or replaced meanwhile.
   std::shared_ptr<int> generation_;
