@@ -26,10 +26,12 @@
 
 namespace {
 
-Window findWindow(Display* display, const char* wanted) {
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+// A window manager puts each top-level window into a frame of its own: the search goes one level
+// below the root's children too.
+Window findWindow(Display* display, const char* wanted, Window under = 0, int depth = 0) {
+  Window root = 0, parent = 0, *children = nullptr, found = 0;
   unsigned int count = 0;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(display, under ? under : DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     char* name = nullptr;
     XWindowAttributes attributes;
@@ -38,6 +40,7 @@ Window findWindow(Display* display, const char* wanted) {
       found = children[i];
     if (name) XFree(name);
   }
+  for (unsigned int i = 0; i < count && !found && depth == 0; ++i) found = findWindow(display, wanted, children[i], 1);
   if (children) XFree(children);
   return found;
 }
