@@ -345,6 +345,22 @@ public:
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
+  // Runs the program (started by `start`, its output going to run.log) on a virtual screen and takes
+  // one of the cases' steps every half second while it runs; in the shell, $0 is this folder, $1 the
+  // program, $2 the window tool and $3 on the extra arguments, $step the step (the first is "1") and
+  // $wait the half seconds spent in it. The program's exit status, -1 when it did not exit.
+  int runSteps(const std::string& screen, const std::string& start, const std::string& cases,
+               const std::vector<std::string>& extra = {}, LeakCheck leaks = LeakCheck::On) const {
+    const std::string script = start + " >\"$0/run.log\" 2>&1 & pid=$!; step=1; wait=0; "
+                               "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in " +
+                               cases + " esac; done; wait $pid";
+    std::string command = "timeout 180 " + xvfbRun(screen) + " sh -c " + quoted(script) + " " +
+                          quoted(path_.string()) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(LUMVAR_WINDOW_TOOL);
+    for (const auto& argument : extra) command += " " + quoted(argument);
+    const int status = systemOnVirtualScreen(command, path_ / "run.log", [] {}, leaks);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
 private:
   fs::path path_;
 };
@@ -434,6 +450,15 @@ std::vector<double> traceTimes(const std::string& log, const std::string& prefix
   }
   return times;
 }
+
+
+// The first step of runSteps for a run from the splash: the window tool's verb ("click" or "press") on
+// the sponsor splash's Play once the game is shown, every half second until the main menu; then step 2.
+std::string playUntilTheMainMenu(const std::string& verb) {
+  return "1) if grep -q 'Game state is:main_menu' \"$0/run.log\"; then step=2; wait=0; "
+         "elif grep -q 'API created successfully.' \"$0/run.log\"; then \"$2\" " + verb +
+         " Lumvar 512 380 2>/dev/null; fi;; ";
+}
 #endif
 
 // A player's first start with the packaged settings: after Play on the splash, the main menu is drawn
@@ -446,23 +471,16 @@ TEST(WindowedRun, afterTheSplashTheMainMenuIsDrawnAt60FramesASecondAndThePointer
   if (!onPath("xvfb-run") || !onPath("xwd"))
     GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
   WindowedRunFolder run("frame-rate", {});
-  // Steps, one every half second: Play on the splash until the main menu; two seconds into it the
-  // pointer over the console and over the game; two seconds more of the menu, and the end.
-  const std::string script =
-      "LUMVAR_TRACE_FRAMES=1 \"$1\" --frames 3600 >\"$0/run.log\" 2>&1 & pid=$!; step=menu; wait=0; "
-      "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
-      "menu) if grep -q 'Game state is:main_menu' \"$0/run.log\"; then step=look; wait=0; "
-      "elif grep -q 'API created successfully.' \"$0/run.log\"; then \"$2\" click Lumvar 512 380 2>/dev/null; fi;; "
-      "look) if [ $wait -ge 4 ]; then \"$2\" pointer 'Lumvar console' 300 300 >\"$0/console.txt\"; "
-      "\"$2\" pointer Lumvar 512 300 >\"$0/game.txt\"; step=stay; wait=0; fi;; "
-      "stay) if [ $wait -ge 4 ]; then kill -TERM $pid; step=done; fi;; "
-      "esac; done; wait $pid";
-  const std::string command = "timeout 180 " + xvfbRun("1680x1050") + " sh -c " + quoted(script) + " " +
-                              quoted(run.path().string()) + " " + quoted(LUMVAR_PROGRAM) + " " +
-                              quoted(LUMVAR_WINDOW_TOOL);
-  const int status = systemOnVirtualScreen(command, run.path() / "run.log", [] {});
+  // Play on the splash until the main menu; two seconds into it the pointer over the console and over
+  // the game; two seconds more of the menu, and the end.
+  const int status = run.runSteps(
+      "1680x1050", "LUMVAR_TRACE_FRAMES=1 \"$1\" --frames 3600",
+      playUntilTheMainMenu("click") +
+      "2) if [ $wait -ge 4 ]; then \"$2\" pointer 'Lumvar console' 300 300 >\"$0/console.txt\"; "
+      "\"$2\" pointer Lumvar 512 300 >\"$0/game.txt\"; step=3; wait=0; fi;; "
+      "3) if [ $wait -ge 4 ]; then kill -TERM $pid; step=4; fi;;");
   const std::string log = run.log();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  ASSERT_EQ(status, 0) << log;
   const std::string menu = "Game state is:main_menu";
   ASSERT_NE(log.find(menu), std::string::npos) << log;
 
@@ -503,26 +521,20 @@ TEST(WindowedRun, whenAHubGameQuitsTheLauncherHasTheSystemPointerAgain) {
   if (!onPath("xvfb-run") || !onPath("xwd"))
     GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
   WindowedRunFolder run("hub-pointer", {});
-  // Steps, one every half second: the launcher's Play until the game loads; two seconds into the game
-  // the pointer over it and the back key; two seconds after the game's quit, the pointer again.
-  const std::string script =
-      "\"$1\" --descriptor \"$3\" --frames 3600 >\"$0/run.log\" 2>&1 & pid=$!; step=launcher; wait=0; "
-      "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
-      "launcher) if grep -q 'Loading game:' \"$0/run.log\"; then step=game; wait=0; "
+  // The launcher's Play until the game loads; two seconds into the game the pointer over it and the
+  // back key; two seconds after the game's quit, the pointer again. The launcher's news is a web page.
+  const int status = run.runSteps(
+      "1024x600", "\"$1\" --descriptor \"$3\" --frames 3600",
+      "1) if grep -q 'Loading game:' \"$0/run.log\"; then step=2; wait=0; "
       "elif grep -q 'loading launcher' \"$0/run.log\" && [ $wait -ge 4 ]; then "
       "\"$2\" click Lumvar 178 436 2>/dev/null; wait=2; fi;; "
-      "game) if grep -q 'API created successfully.' \"$0/run.log\" && [ $wait -ge 4 ]; then "
-      "\"$2\" pointer Lumvar 512 300 >\"$0/game.txt\"; \"$2\" key Lumvar 512 300 Escape; step=quit; wait=0; fi;; "
-      "quit) if grep -q 'qvwGameQuitting' \"$0/run.log\" && [ $wait -ge 4 ]; then "
-      "\"$2\" pointer Lumvar 512 560 >\"$0/launcher.txt\"; kill -TERM $pid; step=done; fi;; "
-      "esac; done; wait $pid";
-  const std::string command = "timeout 180 " + xvfbRun("1024x600") + " sh -c " + quoted(script) + " " +
-                              quoted(run.path().string()) + " " + quoted(LUMVAR_PROGRAM) + " " +
-                              quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(LUMVAR_HUB_DESCRIPTOR);
-  // The launcher's news page is a web page.
-  const int status = systemOnVirtualScreen(command, run.path() / "run.log", [] {}, LeakCheck::OffWithWebPages);
+      "2) if grep -q 'API created successfully.' \"$0/run.log\" && [ $wait -ge 4 ]; then "
+      "\"$2\" pointer Lumvar 512 300 >\"$0/game.txt\"; \"$2\" key Lumvar 512 300 Escape; step=3; wait=0; fi;; "
+      "3) if grep -q 'qvwGameQuitting' \"$0/run.log\" && [ $wait -ge 4 ]; then "
+      "\"$2\" pointer Lumvar 512 560 >\"$0/launcher.txt\"; kill -TERM $pid; step=4; fi;;",
+      {LUMVAR_HUB_DESCRIPTOR}, LeakCheck::OffWithWebPages);
   const std::string log = run.log();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  ASSERT_EQ(status, 0) << log;
   ASSERT_NE(log.find("qvwGameQuitting"), std::string::npos) << log;
   const PointerImage game = readPointer(run.path() / "game.txt");
   EXPECT_EQ(game.shown, 0) << game.width << "x" << game.height;
@@ -540,25 +552,17 @@ TEST(WindowedRun, underAWindowManagerTheClickThatFocusesTheGameAfterTheConsoleAc
   if (!onPath("xvfb-run") || !onPath("xwd") || !onPath("openbox"))
     GTEST_SKIP() << "xvfb-run, xwd or openbox is not installed (packages xvfb, xauth, x11-apps, openbox)";
   WindowedRunFolder run("focus-click", {});
-  // Steps, one every half second, each a press through the X server as a mouse makes it: Play on the
-  // splash until the main menu; a press in the console's log; one press on Levels; three seconds later,
-  // the end.
-  const std::string script =
-      "openbox >\"$0/openbox.log\" 2>&1 & wm=$!; sleep 1; "
-      "\"$1\" >\"$0/run.log\" 2>&1 & pid=$!; step=menu; wait=0; "
-      "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
-      "menu) if grep -q 'Game state is:main_menu' \"$0/run.log\"; then step=console; wait=0; "
-      "elif grep -q 'API created successfully.' \"$0/run.log\"; then \"$2\" press Lumvar 512 380 2>/dev/null; fi;; "
-      "console) if [ $wait -ge 4 ]; then \"$2\" press 'Lumvar console' 300 300; step=levels; wait=0; fi;; "
-      "levels) if [ $wait -ge 2 ]; then \"$2\" press Lumvar 512 436; step=look; wait=0; fi;; "
-      "look) if [ $wait -ge 6 ]; then kill -TERM $pid; step=done; fi;; "
-      "esac; done; wait $pid; status=$?; kill $wm; exit $status";
-  const std::string command = "timeout 180 " + xvfbRun("1680x1050") + " sh -c " + quoted(script) + " " +
-                              quoted(run.path().string()) + " " + quoted(LUMVAR_PROGRAM) + " " +
-                              quoted(LUMVAR_WINDOW_TOOL);
-  const int status = systemOnVirtualScreen(command, run.path() / "run.log", [] {});
+  // Each a press through the X server as a mouse makes it: Play on the splash until the main menu; a
+  // press in the console's log; one press on Levels; three seconds later, the end. The window manager
+  // goes with the virtual screen.
+  const int status = run.runSteps(
+      "1680x1050", "openbox >\"$0/openbox.log\" 2>&1 & sleep 1; \"$1\"",
+      playUntilTheMainMenu("press") +
+      "2) if [ $wait -ge 4 ]; then \"$2\" press 'Lumvar console' 300 300; step=3; wait=0; fi;; "
+      "3) if [ $wait -ge 2 ]; then \"$2\" press Lumvar 512 436; step=4; wait=0; fi;; "
+      "4) if [ $wait -ge 6 ]; then kill -TERM $pid; step=5; fi;;");
   const std::string log = run.log();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+  ASSERT_EQ(status, 0) << log;
   ASSERT_NE(log.find("Game state is:main_menu"), std::string::npos) << log;
   EXPECT_NE(log.find("Game state is:level_select"), std::string::npos) << log;
 #endif

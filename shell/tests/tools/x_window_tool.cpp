@@ -59,6 +59,15 @@ void sendButton(Display* display, Window window, int type, int x, int y) {
   XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
 }
 
+// Moves the pointer through XTest, as a mouse moves it, to (x, y) inside the window.
+void movePointerInto(Display* display, Window window, int x, int y) {
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+  XSync(display, False);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,12 +114,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "x_window_tool: the X server has no XTest or no XFixes extension\n");
       result = 2;
     } else {
-      int rootX = 0, rootY = 0;
-      Window child = 0;
-      XTranslateCoordinates(display, window, DefaultRootWindow(display), std::atoi(argv[3]), std::atoi(argv[4]),
-                            &rootX, &rootY, &child);
-      XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-      XSync(display, False);
+      movePointerInto(display, window, std::atoi(argv[3]), std::atoi(argv[4]));
       ::usleep(500000);
       XFixesCursorImage* image = XFixesGetCursorImage(display);
       if (!image) {
@@ -133,12 +137,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "x_window_tool: no key \"%s\" on this keyboard\n", argv[5]);
       result = 2;
     } else {
-      int rootX = 0, rootY = 0;
-      Window child = 0;
-      XTranslateCoordinates(display, window, DefaultRootWindow(display), std::atoi(argv[3]), std::atoi(argv[4]),
-                            &rootX, &rootY, &child);
-      XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-      XSync(display, False);
+      movePointerInto(display, window, std::atoi(argv[3]), std::atoi(argv[4]));
       if (verb == "key") {
         // Without a window manager nobody gives the window the keyboard; a player's click would.
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
