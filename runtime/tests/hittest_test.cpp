@@ -248,8 +248,8 @@ TEST(HitTest, TheHandCursorShowsOverButtonModeObjectsAndTheirChildren) {
   }
 }
 
-// A game's layer drawing its own pointer, a banner in it, and a panel above it that takes no pointer
-// input: the system pointer hides only where the game is drawn on top.
+// A game's layer drawing its own pointer, and a panel over part of it that takes no pointer input:
+// the system pointer hides only where the game is drawn on top.
 TEST(HitTest, TheSystemPointerHidesOnlyOverTheContentThatDrawsItsOwnPointer) {
   Harness h;
   auto game = rt::make<Sprite>();
