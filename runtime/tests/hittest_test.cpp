@@ -279,7 +279,9 @@ TEST(HitTest, TheSystemPointerHidesOnlyOverTheContentThatDrawsItsOwnPointer) {
     h.moveTo(c.x, c.y);
     EXPECT_EQ(h.stage().systemPointerVisible(), c.systemPointer) << c.x << "," << c.y;
   }
-  h.stage().queueInput({rt::InputEvent::Kind::PointerLeave});
+  rt::InputEvent leave{};
+  leave.kind = rt::InputEvent::Kind::PointerLeave;
+  h.stage().queueInput(leave);
   h.advanceFrames(1);
   EXPECT_TRUE(h.stage().systemPointerVisible());
   h.moveTo(100, 100);
