@@ -19,8 +19,9 @@ PACKAGES=(
   libflac-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev binutils
-  # the windowed run's test: a virtual X server and a dump of its screen
-  xvfb xauth x11-apps libx11-dev libxtst-dev
+  # the windowed run's test: a virtual X server, a dump of its screen, the pointer's image, and a
+  # window manager (the first click on an unfocused window)
+  xvfb xauth x11-apps libx11-dev libxtst-dev libxfixes-dev openbox
   # the windowed web view (the more-games page), loaded only when a page is first shown
   libwebkit2gtk-4.1-dev
   # fonts: "Arial", the game's display font, the heavy serif

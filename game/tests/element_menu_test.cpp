@@ -284,12 +284,22 @@ TEST(ElementMenu, iconsAreSizedAndMirroredByKind) {
   }
 }
 
-TEST(Cursor, isOneForTheRunHidesThePointerAndDrawsItsArtAboveTheIcon) {
+TEST(Cursor, isOneForTheRunStandsInForThePointerOverTheGameAndDrawsItsArtAboveTheIcon) {
   rt::testing::Harness harness(640, 480, testing::quietOptions());
   auto cursor = Cursor::getCursor();
   EXPECT_EQ(Cursor::getCursor(), cursor);
-  EXPECT_FALSE(harness.stage().systemPointerVisible());
-  harness.stage().addChild(cursor);
+  // The game's layer with its backdrop, the cursor on top of it, and a panel of the shell over its
+  // lower half.
+  auto game = rt::make<rt::Sprite>();
+  game->graphics().beginFill(0x336699);
+  game->graphics().drawRect(0, 0, 640, 480);
+  harness.stage().addChild(game);
+  game->addChild(cursor);
+  auto panel = rt::make<rt::Sprite>();
+  panel->graphics().beginFill(0xFFFFFF);
+  panel->graphics().drawRect(0, 240, 640, 240);
+  panel->setMouseEnabled(false);
+  harness.stage().addChild(panel);
   cursor->setPropertieClip(objectBtn::makeIcon(WallPropertie(0)));
   auto icon = cursor->propertieClip();
   EXPECT_FALSE(icon->mouseEnabled());
@@ -299,9 +309,23 @@ TEST(Cursor, isOneForTheRunHidesThePointerAndDrawsItsArtAboveTheIcon) {
   harness.advanceFrames(1);
   EXPECT_DOUBLE_EQ(cursor->x(), 200);
   EXPECT_DOUBLE_EQ(cursor->y(), 150);
+  EXPECT_FALSE(harness.stage().systemPointerVisible());
+  EXPECT_TRUE(cursor->visible());
   // It never takes the pointer's clicks.
-  EXPECT_EQ(harness.stage().objectUnder(200, 150), nullptr);
+  EXPECT_EQ(harness.stage().objectUnder(200, 150), game);
+
+  // Over the shell's panel, the system pointer and not the game's.
+  harness.moveTo(200, 300);
+  harness.advanceFrames(1);
+  EXPECT_TRUE(harness.stage().systemPointerVisible());
+  EXPECT_FALSE(cursor->visible());
+  harness.moveTo(200, 100);
+  harness.advanceFrames(1);
+  EXPECT_FALSE(harness.stage().systemPointerVisible());
+  EXPECT_TRUE(cursor->visible());
   Cursor::reset();
+  harness.advanceFrames(1);
+  EXPECT_TRUE(harness.stage().systemPointerVisible());
 }
 
 }  // namespace

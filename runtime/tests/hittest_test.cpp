@@ -248,6 +248,50 @@ TEST(HitTest, TheHandCursorShowsOverButtonModeObjectsAndTheirChildren) {
   }
 }
 
+// A game's layer drawing its own pointer, and a panel over part of it that takes no pointer input:
+// the system pointer hides only where the game is drawn on top.
+TEST(HitTest, TheSystemPointerHidesOnlyOverTheContentThatDrawsItsOwnPointer) {
+  Harness h;
+  auto game = rt::make<Sprite>();
+  game->graphics().beginFill(0x336699);
+  game->graphics().drawRect(0, 0, 400, 300);
+  h.stage().addChild(game);
+  auto cursor = rt::make<Sprite>();
+  cursor->graphics().beginFill(0xFFFFFF);
+  cursor->graphics().drawRect(0, 0, 20, 20);
+  cursor->setMouseEnabled(false);
+  game->addChild(cursor);
+  auto panel = rt::make<Sprite>();
+  panel->graphics().beginFill(0xFFFFFF);
+  panel->graphics().drawRect(0, 200, 400, 100);
+  panel->setMouseEnabled(false);
+  h.stage().addChild(panel);
+  EXPECT_TRUE(h.stage().systemPointerVisible());
+  h.stage().setDrawnPointer(cursor);
+
+  struct Case {
+    double x, y;
+    bool systemPointer;
+  };
+  for (const Case& c : std::vector<Case>{{100, 100, false}, {100, 250, true}, {500, 100, true}, {399, 199, false}}) {
+    // The drawn pointer follows the pointer and still does not count as what it is over.
+    cursor->setPosition(c.x, c.y);
+    h.moveTo(c.x, c.y);
+    EXPECT_EQ(h.stage().systemPointerVisible(), c.systemPointer) << c.x << "," << c.y;
+  }
+  rt::InputEvent leave{};
+  leave.kind = rt::InputEvent::Kind::PointerLeave;
+  h.stage().queueInput(leave);
+  h.advanceFrames(1);
+  EXPECT_TRUE(h.stage().systemPointerVisible());
+  h.moveTo(100, 100);
+  EXPECT_FALSE(h.stage().systemPointerVisible());
+  // The content goes (a game that quits): the system pointer is back over everything.
+  h.stage().removeChild(game);
+  h.advanceFrames(1);
+  EXPECT_TRUE(h.stage().systemPointerVisible());
+}
+
 TEST(HitTest, TheHarnessClicksNamedObjectsWhereTheyCanBeHit) {
   Harness h;
   Board b(h);

@@ -236,6 +236,11 @@ void GameWrapper::loadAndShowGame(const std::string& path) {
   gameLoader_->onIoError([weak](const std::string& text) {
     if (auto self = weak.lock()) self->onLoadError(text);
   });
+  // The display takes the module's own rate before the module's first frame: what the module reads
+  // there (the sponsor splash saves it to give it back) is its own rate, not the shell's.
+  gameLoader_->onFrameRate([weak](double frameRate) {
+    if (auto self = weak.lock(); self && frameRate > 0) self->stage_.setFrameRate(frameRate);
+  });
   stage_.addChildAt(gameLoader_, 0);
   gameLoader_->setVisible(false);
   textDebug("begin loading '" + path + "'");
@@ -287,7 +292,6 @@ bool GameWrapper::writeStatic(const std::string& name, const rt::Value& value) {
 
 void GameWrapper::onGameLoaded(const std::shared_ptr<rt::Module>& module) {
   textDebug("Game Loaded successfully.");
-  if (module->frameRate() > 0) stage_.setFrameRate(module->frameRate());
   auto apiClass = module->findClass(API_CLASS_NAME);
   if (!apiClass) {
     const std::string text = std::string("[ERROR] the game module has no class ") + API_CLASS_NAME +

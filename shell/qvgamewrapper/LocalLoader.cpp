@@ -31,6 +31,7 @@ LocalLoader::~LocalLoader() { loader_.reset(); }
 void LocalLoader::removeListeners() {
   onComplete_ = {};
   onIoError_ = {};
+  onFrameRate_ = {};
 }
 
 std::shared_ptr<rt::Module> LocalLoader::module() const { return loader_ ? loader_->module() : nullptr; }
@@ -69,6 +70,11 @@ void LocalLoader::loadModule(const std::filesystem::path& path) {
   rt::ModuleLoader::Options options;
   options.parent = std::static_pointer_cast<rt::Container>(shared_from_this());
   options.errorSink = uncaughtErrors_;
+  options.onFrameRate = [weak](double frameRate) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto handler = static_cast<LocalLoader&>(*self).onFrameRate_) handler(frameRate);
+  };
   // A downloaded module's signature holds for the very bytes that run.
   options.check = DownloadedFiles::loadCheck(path.string());
   loader_->load(path, std::move(options));

@@ -21,6 +21,8 @@ public:
   using CompleteHandler = std::function<void(const std::shared_ptr<rt::Module>& module)>;
   // The file could not be read, or its bytes are not a module this runtime can load.
   using IoErrorHandler = std::function<void(const std::string& text)>;
+  // The frame rate the module declares, told before any frame of the module runs.
+  using FrameRateHandler = std::function<void(double frameRate)>;
 
   // Why the module file cannot be read (missing, a folder, no access), or an empty text.
   static std::string whyUnreadable(const std::filesystem::path& path);
@@ -30,6 +32,7 @@ public:
 
   void onComplete(CompleteHandler handler) { onComplete_ = std::move(handler); }
   void onIoError(IoErrorHandler handler) { onIoError_ = std::move(handler); }
+  void onFrameRate(FrameRateHandler handler) { onFrameRate_ = std::move(handler); }
   // The module's uncaught errors, from its load on.
   void onUncaughtError(rt::Domain::ErrorSink sink) { uncaughtErrors_ = std::move(sink); }
   void removeListeners();
@@ -46,6 +49,7 @@ private:
   std::unique_ptr<rt::ModuleLoader> loader_;
   CompleteHandler onComplete_;
   IoErrorHandler onIoError_;
+  FrameRateHandler onFrameRate_;
   rt::Domain::ErrorSink uncaughtErrors_;
   // Tells the posted byte read that this loader was stopped or replaced meanwhile.
   std::shared_ptr<int> generation_;

@@ -25,10 +25,12 @@
 #include "qvgamewrapper/adservices/AdNetworkSdk.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "rt/testing/FakeNative.h"
+#include "rt/display/MovieClip.h"
 #include "rt/display/Stage.h"
 #include "rt/net/Http.h"
 #include "rt/store/LocalStore.h"
 #include "rt/testing/Harness.h"
+#include "rt/value/Value.h"
 #include "support/Solutions.h"
 
 using shell::AppController;
@@ -325,6 +327,61 @@ TEST(ShellEndToEnd, aPlayerWinsAllTwentyFourLevelsByClicksAndClosesTheGame) {
   const long peak = peakResidentKiB();
   std::cout << "[ metric ] end-to-end play-through peak resident memory: " << peak / 1024.0 << " MiB\n";
   RecordProperty("peakResidentKiB", static_cast<int>(peak));
+}
+
+// The display runs at 30 frames a second from the sponsor splash's frame 1 to its frame 55 and at the
+// game's own 60 before and after: at the main menu and while the hero walks.
+TEST(ShellEndToEnd, theSponsorSplashPlaysAt30FramesASecondAndTheGameAtItsOwn60Around) {
+  HostFixture fixture(LUMVAR_E2E_GAME);
+  rt::testing::Harness& harness = fixture.harness;
+  AppController& app = startFromDescriptor(fixture, descriptorCopy(fixture, {{"dbg", "false"}}));
+  ASSERT_TRUE(harness.advanceUntil(
+      [&] { return app.gameWrapper->gameLoader() && app.gameWrapper->gameLoader()->visible(); }, 600));
+  auto loader = app.gameWrapper->gameLoader();
+  ASSERT_GT(loader->numChildren(), 0u);
+  Player player(harness, loader->getChildAt(0));
+  const double rate = loader->module()->frameRate();
+  ASSERT_EQ(rate, 60);
+
+  auto splash = std::dynamic_pointer_cast<rt::MovieClip>(player.find("pellmoorSplash"));
+  ASSERT_TRUE(splash);
+  EXPECT_LT(splash->currentFrame(), 55);
+  EXPECT_EQ(harness.stage().frameRate(), 30);
+  ASSERT_TRUE(player.clickWhenReady("playButton", "", 4000)) << tree(harness.stage());
+  std::vector<std::string> wrong;
+  ASSERT_TRUE(harness.advanceUntil(
+      [&] {
+        const int frame = splash->currentFrame();
+        const double want = frame < 55 ? 30 : rate;
+        if (harness.stage().frameRate() != want)
+          wrong.push_back("frame " + std::to_string(frame) + ": " + rt::numberToText(harness.stage().frameRate()));
+        return player.find("menuScreen") != nullptr;
+      },
+      4000));
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+  EXPECT_EQ(harness.stage().frameRate(), rate);
+
+  ASSERT_TRUE(player.clickWhenReady("playBtn", "menuScreen", 4000)) << tree(harness.stage());
+  auto level = player.waitForLevel(nullptr);
+  ASSERT_TRUE(level);
+  const auto solutions = game::solver::recordedSolutions();
+  for (const auto& placement : solutions.front().placements) ASSERT_TRUE(player.place(*level, placement));
+  auto start = asContainer(level->getChildByName("StartPauseMenuMain"))->findByName("start_btn");
+  ASSERT_TRUE(start);
+  ASSERT_TRUE(player.clickOnGame(*start));
+  // The walk to the exit and on to the next level.
+  wrong.clear();
+  int frames = 0;
+  ASSERT_TRUE(harness.advanceUntil(
+      [&] {
+        ++frames;
+        if (harness.stage().frameRate() != rate) wrong.push_back("walk: " + rt::numberToText(harness.stage().frameRate()));
+        auto now = player.find("Level");
+        return now && now != level;
+      },
+      4000));
+  EXPECT_GT(frames, 30);
+  EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 // The first stage in a store build: the network list from the back end's stub names AppLovin, whose

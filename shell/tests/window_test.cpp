@@ -345,6 +345,22 @@ public:
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
+  // Runs the program (started by `start`, its output going to run.log) on a virtual screen and takes
+  // one of the cases' steps every half second while it runs; in the shell, $0 is this folder, $1 the
+  // program, $2 the window tool and $3 on the extra arguments, $step the step (the first is "1") and
+  // $wait the half seconds spent in it. The program's exit status, -1 when it did not exit.
+  int runSteps(const std::string& screen, const std::string& start, const std::string& cases,
+               const std::vector<std::string>& extra = {}, LeakCheck leaks = LeakCheck::On) const {
+    const std::string script = start + " >\"$0/run.log\" 2>&1 & pid=$!; step=1; wait=0; "
+                               "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in " +
+                               cases + " esac; done; wait $pid";
+    std::string command = "timeout 180 " + xvfbRun(screen) + " sh -c " + quoted(script) + " " +
+                          quoted(path_.string()) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(LUMVAR_WINDOW_TOOL);
+    for (const auto& argument : extra) command += " " + quoted(argument);
+    const int status = systemOnVirtualScreen(command, path_ / "run.log", [] {}, leaks);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
 private:
   fs::path path_;
 };
@@ -399,6 +415,156 @@ TEST(WindowedRun, whenTheWindowSystemGoesAwayTheRunEndsWithAClearMessageInsteadO
   EXPECT_NE(WEXITSTATUS(status), 99) << "the run hung after its display went away\n" << log;
   EXPECT_NE(WEXITSTATUS(status), 0) << log;
   EXPECT_NE(log.find("lumvar: the run was ended from inside a library"), std::string::npos) << log;
+#endif
+}
+
+#ifdef LUMVAR_WINDOW_TOOL
+// "WIDTH HEIGHT SHOWN" of the pointer image as the window tool read it: whether a pointer is seen.
+struct PointerImage {
+  int width = 0, height = 0, shown = -1;
+  bool visible() const { return shown > 0; }
+};
+
+PointerImage readPointer(const fs::path& path) {
+  PointerImage image;
+  std::ifstream in(path);
+  in >> image.width >> image.height >> image.shown;
+  return image;
+}
+
+// The times of the trace marks that begin with the prefix, from the line that holds `from` on.
+std::vector<double> traceTimes(const std::string& log, const std::string& prefix, const std::string& from,
+                               std::vector<std::string>* rest = nullptr) {
+  std::vector<double> times;
+  std::istringstream lines(log.substr(std::min(log.find(from), log.size())));
+  std::string line;
+  const std::string mark = "lumvar-trace ";
+  while (std::getline(lines, line)) {
+    if (line.rfind(mark, 0) != 0) continue;
+    std::istringstream fields(line.substr(mark.size()));
+    double ms = 0;
+    std::string what;
+    if (!(fields >> ms) || !std::getline(fields >> std::ws, what) || what.rfind(prefix, 0) != 0) continue;
+    times.push_back(ms);
+    if (rest) rest->push_back(what.substr(prefix.size()));
+  }
+  return times;
+}
+
+
+// The first step of runSteps for a run from the splash: the window tool's verb ("click" or "press") on
+// the sponsor splash's Play once the game is shown, every half second until the main menu; then step 2.
+std::string playUntilTheMainMenu(const std::string& verb) {
+  return "1) if grep -q 'Game state is:main_menu' \"$0/run.log\"; then step=2; wait=0; "
+         "elif grep -q 'API created successfully.' \"$0/run.log\"; then \"$2\" " + verb +
+         " Lumvar 512 380 2>/dev/null; fi;; ";
+}
+#endif
+
+// A player's first start with the packaged settings: after Play on the splash, the main menu is drawn
+// at the game's own 60 frames a second, and the pointer is the game's over the game and the system's
+// over the console window beside it.
+TEST(WindowedRun, afterTheSplashTheMainMenuIsDrawnAt60FramesASecondAndThePointerShowsOverTheConsole) {
+#ifndef LUMVAR_WINDOW_TOOL
+  GTEST_SKIP() << "built without Xlib, XTest and XFixes (packages libx11-dev, libxtst-dev, libxfixes-dev)";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  WindowedRunFolder run("frame-rate", {});
+  // Play on the splash until the main menu; two seconds into it the pointer over the console and over
+  // the game; two seconds more of the menu, and the end.
+  const int status = run.runSteps(
+      "1680x1050", "LUMVAR_TRACE_FRAMES=1 \"$1\" --frames 3600",
+      playUntilTheMainMenu("click") +
+      "2) if [ $wait -ge 4 ]; then \"$2\" pointer 'Lumvar console' 300 300 >\"$0/console.txt\"; "
+      "\"$2\" pointer Lumvar 512 300 >\"$0/game.txt\"; step=3; wait=0; fi;; "
+      "3) if [ $wait -ge 4 ]; then kill -TERM $pid; step=4; fi;;");
+  const std::string log = run.log();
+  ASSERT_EQ(status, 0) << log;
+  const std::string menu = "Game state is:main_menu";
+  ASSERT_NE(log.find(menu), std::string::npos) << log;
+
+  // The rate the loop was last given before the main menu, and none other after it.
+  std::vector<std::string> rates;
+  traceTimes(log.substr(0, log.find(menu)), "frame rate ", "", &rates);
+  ASSERT_FALSE(rates.empty()) << log;
+  EXPECT_EQ(rates.back(), "60");
+  std::vector<std::string> later;
+  traceTimes(log, "frame rate ", menu, &later);
+  EXPECT_EQ(later, std::vector<std::string>{});
+  // The frames drawn at the main menu: 1/60 s apart in the middle of them, however busy the machine
+  // (at 30 frames a second they would be 33 ms apart).
+  const std::vector<double> drawn = traceTimes(log, "drawn ", menu);
+  ASSERT_GT(drawn.size(), 60u) << log;
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < drawn.size(); ++i) gaps.push_back(drawn[i] - drawn[i - 1]);
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  const double median = gaps[gaps.size() / 2];
+  std::printf("frames at the main menu: %zu, median %.2f ms apart\n", drawn.size(), median);
+  EXPECT_LT(median, 25.0);
+  EXPECT_GT(median, 12.0);
+
+  // The console's pointer is a visible one; over the game the game draws its own.
+  const PointerImage console = readPointer(run.path() / "console.txt");
+  EXPECT_TRUE(console.visible()) << console.width << "x" << console.height << ", " << console.shown << " shown";
+  const PointerImage game = readPointer(run.path() / "game.txt");
+  EXPECT_EQ(game.shown, 0) << game.width << "x" << game.height;
+#endif
+}
+
+// In the hub, the game's pointer goes with the game: once the back key has left it, the launcher
+// has the system's pointer again.
+TEST(WindowedRun, whenAHubGameQuitsTheLauncherHasTheSystemPointerAgain) {
+#if !defined(LUMVAR_WINDOW_TOOL) || !defined(LUMVAR_HUB_DESCRIPTOR)
+  GTEST_SKIP() << "built without Xlib, XTest and XFixes, or without the game and the hub's launcher";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  WindowedRunFolder run("hub-pointer", {});
+  // The launcher's Play until the game loads; two seconds into the game the pointer over it and the
+  // back key; two seconds after the game's quit, the pointer again. The launcher's news is a web page.
+  const int status = run.runSteps(
+      "1024x600", "\"$1\" --descriptor \"$3\" --frames 3600",
+      "1) if grep -q 'Loading game:' \"$0/run.log\"; then step=2; wait=0; "
+      "elif grep -q 'loading launcher' \"$0/run.log\" && [ $wait -ge 4 ]; then "
+      "\"$2\" click Lumvar 178 436 2>/dev/null; wait=2; fi;; "
+      "2) if grep -q 'API created successfully.' \"$0/run.log\" && [ $wait -ge 4 ]; then "
+      "\"$2\" pointer Lumvar 512 300 >\"$0/game.txt\"; \"$2\" key Lumvar 512 300 Escape; step=3; wait=0; fi;; "
+      "3) if grep -q 'qvwGameQuitting' \"$0/run.log\" && [ $wait -ge 4 ]; then "
+      "\"$2\" pointer Lumvar 512 560 >\"$0/launcher.txt\"; kill -TERM $pid; step=4; fi;;",
+      {LUMVAR_HUB_DESCRIPTOR}, LeakCheck::OffWithWebPages);
+  const std::string log = run.log();
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_NE(log.find("qvwGameQuitting"), std::string::npos) << log;
+  const PointerImage game = readPointer(run.path() / "game.txt");
+  EXPECT_EQ(game.shown, 0) << game.width << "x" << game.height;
+  const PointerImage launcher = readPointer(run.path() / "launcher.txt");
+  EXPECT_TRUE(launcher.visible()) << launcher.width << "x" << launcher.height << ", " << launcher.shown << " shown";
+#endif
+}
+
+// Under a window manager the click that gives the game's window the focus back from the console acts
+// as a click: one press on the main menu's Levels button opens the level selection.
+TEST(WindowedRun, underAWindowManagerTheClickThatFocusesTheGameAfterTheConsoleActs) {
+#ifndef LUMVAR_WINDOW_TOOL
+  GTEST_SKIP() << "built without Xlib, XTest and XFixes (packages libx11-dev, libxtst-dev, libxfixes-dev)";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd") || !onPath("openbox"))
+    GTEST_SKIP() << "xvfb-run, xwd or openbox is not installed (packages xvfb, xauth, x11-apps, openbox)";
+  WindowedRunFolder run("focus-click", {});
+  // Each a press through the X server as a mouse makes it: Play on the splash until the main menu; a
+  // press in the console's log; one press on Levels; three seconds later, the end. The window manager
+  // goes with the virtual screen.
+  const int status = run.runSteps(
+      "1680x1050", "openbox >\"$0/openbox.log\" 2>&1 & sleep 1; \"$1\"",
+      playUntilTheMainMenu("press") +
+      "2) if [ $wait -ge 4 ]; then \"$2\" press 'Lumvar console' 300 300; step=3; wait=0; fi;; "
+      "3) if [ $wait -ge 2 ]; then \"$2\" press Lumvar 512 436; step=4; wait=0; fi;; "
+      "4) if [ $wait -ge 6 ]; then kill -TERM $pid; step=5; fi;;");
+  const std::string log = run.log();
+  ASSERT_EQ(status, 0) << log;
+  ASSERT_NE(log.find("Game state is:main_menu"), std::string::npos) << log;
+  EXPECT_NE(log.find("Game state is:level_select"), std::string::npos) << log;
 #endif
 }
 

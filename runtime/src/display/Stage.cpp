@@ -21,6 +21,22 @@ StageAlign StageAlign::parse(const std::string& text) {
   return a;
 }
 
+namespace {
+
+// The topmost object drawn at a stage point, whether or not it takes the pointer, leaving out one
+// subtree; null where nothing is drawn.
+const DisplayObject* topDrawnAt(const DisplayObject& object, Point stagePoint, const DisplayObject* leftOut) {
+  if (&object == leftOut || !object.visible()) return nullptr;
+  if (auto* container = dynamic_cast<const Container*>(&object)) {
+    const auto& children = container->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (const DisplayObject* hit = topDrawnAt(**it, stagePoint, leftOut)) return hit;
+  }
+  return object.hitsContent(object.globalToLocal(stagePoint)) ? &object : nullptr;
+}
+
+}  // namespace
+
 Stage::Stage(Loop& loop, int viewportWidth, int viewportHeight)
     : loop_(loop),
       contentWidth_(std::max(1, viewportWidth)),
@@ -113,6 +129,24 @@ void Stage::pointerMovedTo(double sx, double sy) {
   handCursor_ = false;
   for (DisplayObject* o = now.get(); o; o = o->parent())
     if (o->buttonMode()) handCursor_ = true;
+  updateSystemPointer();
+}
+
+void Stage::setDrawnPointer(const std::shared_ptr<DisplayObject>& pointer) {
+  drawnPointer_ = pointer;
+  updateSystemPointer();
+}
+
+void Stage::updateSystemPointer() {
+  auto pointer = drawnPointer_.lock();
+  const Container* content = pointer && pointer->onStage() ? pointer->parent() : nullptr;
+  bool overContent = false;
+  if (content && pointerSeen_) {
+    for (const DisplayObject* o = topDrawnAt(*this, {mouseX_, mouseY_}, pointer.get()); o && !overContent;
+         o = o->parent())
+      overContent = o == content;
+  }
+  pointerVisible_ = !overContent;
 }
 
 void Stage::setFocus(const std::shared_ptr<DisplayObject>& object) {
@@ -172,6 +206,7 @@ void Stage::handleInput(const InputEvent& e) {
     case Kind::PointerLeave: {
       pointerSeen_ = false;
       handCursor_ = false;
+      updateSystemPointer();
       auto before = over_.lock();
       over_.reset();
       if (before) dispatchPointer(before, events::MOUSE_OUT, mouseX_, mouseY_);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
+#include "rt/core/Trace.h"
 
 namespace rt {
 
@@ -107,6 +109,11 @@ void Loop::setFrameRate(double fps) {
   const double lastFrame = nextFrameMs_ - 1000.0 / frameRate_;
   nextFrameMs_ = std::min(nextFrameMs_, std::max(now, lastFrame + 1000.0 / fps));
   frameRate_ = fps;
+  if (tracing()) {
+    char text[48];
+    std::snprintf(text, sizeof text, "frame rate %g", fps);
+    traceMark(text);
+  }
 }
 
 FrameHandlerId Loop::addFrameHandler(FramePhase phase, std::function<void()> fn) {

@@ -294,6 +294,10 @@ void ModuleLoader::run(const std::shared_ptr<Pending>& pending) {
   if (moduleInfo.name && *moduleInfo.name) image->name = moduleInfo.name;
   image->frameRate = moduleInfo.frameRate;
   image->entered = true;
+  if (pending->options.onFrameRate) {
+    pending->options.onFrameRate(moduleInfo.frameRate);
+    if (cancelledMeanwhile()) return;
+  }
 
   std::shared_ptr<DisplayObject> root;
   try {

@@ -134,6 +134,9 @@ Window::Window(Stage& stage, const std::string& title, int width, int height) : 
   // shared-memory image) instead of a texture of a GPU renderer, which without a GPU is OpenGL on
   // the CPU with its own threads and a full upload every frame. The environment may still ask for it.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  // A click that gives a window the focus (a window manager's click-to-focus) is a click: SDL would
+  // drop it, and the player's first press after using another window would do nothing.
+  SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_DEFAULT);
   if (videoStartedByCheck) {
     videoStartedByCheck = false;
   } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

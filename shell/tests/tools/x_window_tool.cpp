@@ -8,10 +8,16 @@
 //   x_window_tool key NAME X Y KEY   gives the window the keyboard and, with the pointer at (X, Y) inside
 //                                    it, taps the key named by its X keysym name ("Escape") through XTest
 //   x_window_tool icon NAME          prints "WIDTH HEIGHT" of the window's icon (_NET_WM_ICON)
+//   x_window_tool pointer NAME X Y   moves the pointer to (X, Y) inside the window through XTest, gives
+//                                    the program half a second to answer, and prints "WIDTH HEIGHT SHOWN"
+//                                    of the pointer image the server then shows (XFixes), SHOWN being
+//                                    how many of its pixels are not fully transparent
 // Exits 0 when done, 1 when no such window is mapped yet, 2 on a usage or display error.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +26,12 @@
 
 namespace {
 
-Window findWindow(Display* display, const char* wanted) {
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+// A window manager puts each top-level window into a frame of its own: the search goes one level
+// below the root's children too.
+Window findWindow(Display* display, const char* wanted, Window under = 0, int depth = 0) {
+  Window root = 0, parent = 0, *children = nullptr, found = 0;
   unsigned int count = 0;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(display, under ? under : DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     char* name = nullptr;
     XWindowAttributes attributes;
@@ -32,6 +40,7 @@ Window findWindow(Display* display, const char* wanted) {
       found = children[i];
     if (name) XFree(name);
   }
+  for (unsigned int i = 0; i < count && !found && depth == 0; ++i) found = findWindow(display, wanted, children[i], 1);
   if (children) XFree(children);
   return found;
 }
@@ -50,14 +59,23 @@ void sendButton(Display* display, Window window, int type, int x, int y) {
   XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
 }
 
+// Moves the pointer through XTest, as a mouse moves it, to (x, y) inside the window.
+void movePointerInto(Display* display, Window window, int x, int y) {
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+  XSync(display, False);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string verb = argc > 1 ? argv[1] : "";
-  if (!(((verb == "geometry" || verb == "icon") && argc == 3) || ((verb == "click" || verb == "press") && argc == 5) ||
-        (verb == "key" && argc == 6))) {
+  if (!(((verb == "geometry" || verb == "icon") && argc == 3) ||
+        ((verb == "click" || verb == "press" || verb == "pointer") && argc == 5) || (verb == "key" && argc == 6))) {
     std::fprintf(stderr,
-                 "usage: x_window_tool geometry|icon NAME | x_window_tool click|press NAME X Y | "
+                 "usage: x_window_tool geometry|icon NAME | x_window_tool click|press|pointer NAME X Y | "
                  "x_window_tool key NAME X Y KEY\n");
     return 2;
   }
@@ -89,6 +107,26 @@ int main(int argc, char** argv) {
       result = 1;
     }
     if (data) XFree(data);
+  } else if (window && verb == "pointer") {
+    int eventBase = 0, errorBase = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &eventBase, &errorBase) ||
+        !XFixesQueryExtension(display, &eventBase, &errorBase)) {
+      std::fprintf(stderr, "x_window_tool: the X server has no XTest or no XFixes extension\n");
+      result = 2;
+    } else {
+      movePointerInto(display, window, std::atoi(argv[3]), std::atoi(argv[4]));
+      ::usleep(500000);
+      XFixesCursorImage* image = XFixesGetCursorImage(display);
+      if (!image) {
+        result = 1;
+      } else {
+        int shown = 0;
+        for (int i = 0; i < image->width * image->height; ++i)
+          if ((image->pixels[i] >> 24 & 0xFF) != 0) ++shown;
+        std::printf("%d %d %d\n", image->width, image->height, shown);
+        XFree(image);
+      }
+    }
   } else if (window && (verb == "press" || verb == "key")) {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     const KeyCode key = verb == "key" ? XKeysymToKeycode(display, XStringToKeysym(argv[5])) : 0;
@@ -99,12 +137,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "x_window_tool: no key \"%s\" on this keyboard\n", argv[5]);
       result = 2;
     } else {
-      int rootX = 0, rootY = 0;
-      Window child = 0;
-      XTranslateCoordinates(display, window, DefaultRootWindow(display), std::atoi(argv[3]), std::atoi(argv[4]),
-                            &rootX, &rootY, &child);
-      XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-      XSync(display, False);
+      movePointerInto(display, window, std::atoi(argv[3]), std::atoi(argv[4]));
       if (verb == "key") {
         // Without a window manager nobody gives the window the keyboard; a player's click would.
         XSetInputFocus(display, window, RevertToParent, CurrentTime);

@@ -20,6 +20,7 @@ std::shared_ptr<Cursor> Cursor::getCursor() {
       throw;
     }
     creating_ = false;
+    rt::Runtime::current().stage().setDrawnPointer(instance_);
   }
   return instance_;
 }
@@ -39,9 +40,7 @@ Cursor::Cursor(Key) {
   art_->setScaleY(2.0 / 3.0);
   art_->setMouseEnabled(false);
   addChild(art_);
-  auto& runtime = rt::Runtime::current();
-  runtime.stage().setSystemPointerVisible(false);
-  loop_ = &runtime.loop();
+  loop_ = &rt::Runtime::current().loop();
   // The pointer is followed once per frame, before the frame is drawn, whichever object it is over.
   Cursor* self = this;
   handler_ = loop_->addFrameHandler(rt::FramePhase::EnterFrame, [self] { self->follow(); });
@@ -72,6 +71,8 @@ void Cursor::follow() {
   auto* runtime = rt::Runtime::currentOrNull();
   if (!runtime) return;
   const auto& stage = runtime->stage();
+  // One pointer shows at a time: this one over the game, the system's over everything else.
+  setVisible(!stage.systemPointerVisible());
   // The cursor may sit inside a scaled container; the pointer is placed in its own coordinates.
   rt::Point local{stage.mouseX(), stage.mouseY()};
   if (parent()) local = parent()->globalToLocal(local);

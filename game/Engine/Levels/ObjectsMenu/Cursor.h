@@ -1,8 +1,9 @@
 #pragma once
 // The one object that stands for the pointer: the cursor art (Cursor_mc at two thirds of its size)
-// drawn above the picked-up element's icon, both following the pointer and both ignoring it. Creating
-// it hides the system pointer. One for the run (getCursor); the engine puts it above everything else.
-// Loop thread only.
+// drawn above the picked-up element's icon, both following the pointer and both ignoring it. It stands
+// in for the system pointer where the game is what the pointer is over, and is hidden wherever the
+// system pointer shows (over the shell's panels, outside the window). One for the run (getCursor);
+// the engine puts it above everything else. Loop thread only.
 #include <memory>
 
 #include "rt/display/Container.h"
@@ -31,7 +32,8 @@ public:
   const std::shared_ptr<rt::MovieClip>& propertieClip() const { return icon_; }
   const std::shared_ptr<rt::MovieClip>& cursorArt() const { return art_; }
 
-  // Moves the art and the icon to the pointer's stage position.
+  // Moves the art and the icon to the pointer's stage position, and shows them only while the system
+  // pointer is hidden.
   void follow();
 
 private:

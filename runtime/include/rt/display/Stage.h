@@ -71,8 +71,15 @@ public:
   // Pointer position in stage coordinates.
   double mouseX() const { return mouseX_; }
   double mouseY() const { return mouseY_; }
+  // An object that content draws in place of the system pointer (a game's own cursor). The system
+  // pointer is hidden only while the pointer is over that content, the drawn pointer's parent and
+  // all below it, with nothing else drawn above it there; over other layers (shell panels), off the
+  // viewport, and once the drawn pointer is off the stage, the system pointer shows. The drawn
+  // pointer itself never counts as what the pointer is over. Null: the system pointer everywhere.
+  void setDrawnPointer(const std::shared_ptr<DisplayObject>& pointer);
+  // Whether the system pointer shows, as of the last input handled; content that draws its own
+  // pointer shows it exactly while this is false.
   bool systemPointerVisible() const { return pointerVisible_; }
-  void setSystemPointerVisible(bool visible) { pointerVisible_ = visible; }
   // True when the pointer is over a button-mode object.
   bool handCursor() const { return handCursor_; }
 
@@ -93,6 +100,7 @@ public:
 
 private:
   void pointerMovedTo(double stageX, double stageY);
+  void updateSystemPointer();
   void dispatchPointer(const std::shared_ptr<DisplayObject>& target, const char* type, double sx, double sy,
                        std::weak_ptr<DisplayObject> related = {});
   void dispatchKey(const char* type, std::uint32_t keyCode, std::uint32_t charCode);
@@ -113,6 +121,7 @@ private:
   std::weak_ptr<DisplayObject> over_;
   std::weak_ptr<DisplayObject> pressed_;
   std::weak_ptr<DisplayObject> focus_;
+  std::weak_ptr<DisplayObject> drawnPointer_;
   std::deque<InputEvent> input_;
 };
 

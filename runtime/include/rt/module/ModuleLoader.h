@@ -43,6 +43,10 @@ public:
     // Asked about the module's bytes once they are sealed in its memory file, before anything of
     // them runs (a downloaded module's signature): a non-empty answer refuses the load with it.
     std::function<std::string(std::span<const std::uint8_t>)> check;
+    // Told the frame rate the module declares as soon as it is read, before its root is made and so
+    // before any frame of the module runs: a host that gives the display the module's rate does it
+    // here, so that the module's first frame already sees its own rate.
+    std::function<void(double frameRate)> onFrameRate;
   };
 
   explicit ModuleLoader(Runtime& runtime);
