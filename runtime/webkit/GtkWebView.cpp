@@ -17,6 +17,7 @@
 #include "rt/display/Stage.h"
 #include "rt/links/LinkOpener.h"
 #include "rt/loop/Loop.h"
+#include "rt/net/Http.h"
 #include "rt/sdl/Window.h"
 #include "rt/web/WebView.h"
 #include "rt/web/WebViews.h"
@@ -65,6 +66,8 @@ bool startToolkit(std::string& error) {
   error = t.error;
   return t.started;
 }
+
+bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 // The SDL window's X window and connection.
 struct HostWindow {
@@ -260,7 +263,7 @@ private:
     // ahead; what the user starts, and any address that is not a web page, is the owner's to decide.
     const bool userStarted = webkit_navigation_action_is_user_gesture(action) ||
                              webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER;
-    const bool webPage = uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0;
+    const bool webPage = isWebAddress(uri);
     if (webkit_navigation_action_is_redirect(action) || (!userStarted && webPage)) return FALSE;
     g_object_ref(decision);
     std::weak_ptr<GtkWebView*> weak = self->token_;
@@ -290,8 +293,33 @@ private:
     return TRUE;
   }
 
+  // What WebKit shows when a web address did not give its page, or empty. WebKit finishes the load
+  // whatever the server's status says, showing the server's error page, and for an address it will
+  // not reach (a port it keeps pages off) it shows an empty page and reports nothing.
+  std::string missingPage() const {
+    if (!isWebAddress(location_)) return {};
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view_);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (status >= 200 && status <= 299) return {};
+    if (status == 0) return "no page came from " + redactUrl(location_);
+    return "HTTP " + std::to_string(status) + " from " + redactUrl(location_);
+  }
+
+  void fail(std::string text, std::string location) {
+    failed_ = true;
+    later([text = std::move(text), location = std::move(location)](GtkWebView& view) {
+      WebViewErrorEvent failed(text, location);
+      view.dispatchEvent(failed);
+    });
+  }
+
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, GtkWebView* self) {
     if (event != WEBKIT_LOAD_FINISHED || self->failed_) return;
+    if (std::string missing = self->missingPage(); !missing.empty()) {
+      self->fail(std::move(missing), self->location_);
+      return;
+    }
     self->later([](GtkWebView& view) {
       const char* title = webkit_web_view_get_title(view.view_);
       const char* uri = webkit_web_view_get_uri(view.view_);
@@ -322,13 +350,8 @@ private:
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
       return TRUE;
-    self->failed_ = true;
-    std::string text = error && error->message ? error->message : "the page could not be loaded";
-    std::string location = failingUri ? failingUri : self->location_;
-    self->later([text, location](GtkWebView& view) {
-      WebViewErrorEvent failed(text, location);
-      view.dispatchEvent(failed);
-    });
+    self->fail(error && error->message ? error->message : "the page could not be loaded",
+               failingUri ? failingUri : self->location_);
     // No error page of WebKit's own: the owner shows its words instead.
     return TRUE;
   }
