@@ -501,8 +501,9 @@ std::vector<std::pair<std::string, std::string>> moreGamesSite(const std::string
 
 // The player opens the more-games page from the main menu's button; the maker's page (a loopback
 // server) is shown in the window over the game, and a real click (the X server's own input) on its
-// close link closes it and brings the game back; the back key closes it too.
-TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrTheBackKeyBringsTheGameBack) {
+// close link closes it and brings the game back, and with it WebKit's processes end; opened again,
+// the page comes with new ones, and the back key closes it too.
+TEST(WindowedRun, theMoreGamesPageShowsOverTheGameAndClosedByItsLinkOrTheBackKeyLeavesNoWebKitProcessBehind) {
 #if !defined(LUMVAR_WINDOW_TOOL) || !defined(LUMVAR_WEBVIEW_BACKEND)
   GTEST_SKIP() << "built without Xlib and XTest or without WebKitGTK (packages libx11-dev, libxtst-dev, "
                   "libwebkit2gtk-4.1-dev)";
@@ -517,9 +518,10 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
 
   // Steps, one every half second: the sponsor splash's Play until the main menu; the menu's More Games;
   // once the page has loaded, dumps for three seconds (WebKit draws it a little later, more so on a
-  // busy machine), the memory, and a press on the page's close link; once the game is told, a dump;
-  // the page again, and the back key with the pointer over it; then the program is stopped as a
-  // window manager would.
+  // busy machine), the memory, and a press on the page's close link; once the game is told, a dump,
+  // and two seconds later the memory again (WebKit's processes end some 20 ms after the close); the
+  // page again, its memory, and the back key with the pointer over it; then the program is stopped as
+  // a window manager would.
   const std::string script =
       "\"$0\" --descriptor \"$1/application.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
       "step=menu; wait=0; "
@@ -532,9 +534,12 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
       "else xwd -name Lumvar -silent -out \"$1/page-$wait.xwd\"; fi; "
       "if [ $wait -ge 6 ]; then " + residentMemoryInto("rss.txt") +
       "\"$2\" press Lumvar 130 48; step=closed; wait=0; fi;; "
-      "closed) if grep -q 'qvwMoreGamesDismissed' \"$1/run.log\" && [ $wait -ge 2 ]; then "
-      "xwd -name Lumvar -silent -out \"$1/game.xwd\"; \"$2\" click Lumvar 512 560; step=again; wait=0; fi;; "
-      "again) if [ $(grep -c 'more games page loaded:' \"$1/run.log\") -ge 2 ] && [ $wait -ge 4 ]; then "
+      "closed) if grep -q 'qvwMoreGamesDismissed' \"$1/run.log\"; then "
+      "if [ $wait -eq 2 ]; then xwd -name Lumvar -silent -out \"$1/game.xwd\"; fi; "
+      "if [ $wait -ge 6 ]; then " + residentMemoryInto("rss-after.txt") +
+      "\"$2\" click Lumvar 512 560; step=again; wait=0; fi; else wait=0; fi;; "
+      "again) if [ $(grep -c 'more games page loaded:' \"$1/run.log\") -ge 2 ] && [ $wait -ge 4 ]; then " +
+      residentMemoryInto("rss-again.txt") +
       "\"$2\" key Lumvar 512 300 Escape; step=back; wait=0; fi;; "
       "back) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge 2 ] || [ $wait -ge 10 ]; then "
       "kill -TERM $pid; step=done; fi;; "
@@ -571,12 +576,21 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
   EXPECT_EQ(occurrences(log, "qvwMoreGamesDismissed"), 2) << log;
   EXPECT_NE(log.find("Back Button Pressed:27"), std::string::npos) << log;
 
+  // The closed page took WebKit's processes with it; the next opening made new ones.
   const std::string before = residentMemory(readFile((work / "rss-before.txt").string()));
   const std::string shown = residentMemory(readFile((work / "rss.txt").string()));
+  const std::string after = residentMemory(readFile((work / "rss-after.txt").string()));
+  const std::string again = residentMemory(readFile((work / "rss-again.txt").string()));
+  EXPECT_NE(shown.find("WebKitWebProces"), std::string::npos) << shown;
+  EXPECT_NE(after.find("lumvar"), std::string::npos) << after;
+  EXPECT_EQ(after.find("WebKit"), std::string::npos) << after;
+  EXPECT_NE(again.find("WebKitWebProces"), std::string::npos) << again;
   std::printf("resident memory before the more-games page opens:\n%s", before.c_str());
   std::printf("resident memory while the more-games page is shown:\n%s", shown.c_str());
+  std::printf("resident memory 2.5 s after it closed:\n%s", after.c_str());
   RecordProperty("resident_memory_before", before);
   RecordProperty("resident_memory", shown);
+  RecordProperty("resident_memory_after_close", after);
 #endif
 }
 
