@@ -483,10 +483,17 @@ int runWebSteps(const std::string& script, const fs::path& folder, const std::fu
   return systemOnVirtualScreen(command, folder / "run.log", beforeEach, LeakCheck::OffWithWebPages);
 }
 
-// The step that passes the sponsor splash with its Play button until the game's main menu, then opens.
-constexpr const char* MENU_STEP =
-    "menu) if grep -q 'Game state is:main_menu' \"$1/run.log\"; then step=open; wait=0; "
-    "else \"$2\" click Lumvar 512 380 2>/dev/null; fi;; ";
+// A script that runs the program with the game and its descriptor in the folder and, every half
+// second, takes the step named by $step ($wait counts the half seconds in it, $n is free): first the
+// sponsor splash's Play until the main menu, then the steps given, from "open".
+std::string gameSteps(const std::string& steps) {
+  return "\"$0\" --descriptor \"$1/application.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
+         "step=menu; wait=0; n=0; "
+         "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
+         "menu) if grep -q 'Game state is:main_menu' \"$1/run.log\"; then step=open; wait=0; "
+         "else \"$2\" click Lumvar 512 380 2>/dev/null; fi;; " +
+         steps + "esac; done; wait $pid";
+}
 // The step's command that writes the program's resident memory and its children's (WebKit's
 // processes) into a file of the folder.
 std::string residentMemoryInto(const std::string& file) {
@@ -522,11 +529,7 @@ TEST(WindowedRun, theMoreGamesPageShowsOverTheGameAndClosedByItsLinkOrTheBackKey
   // and two seconds later the memory again (WebKit's processes end some 20 ms after the close); the
   // page again, its memory, and the back key with the pointer over it; then the program is stopped as
   // a window manager would.
-  const std::string script =
-      "\"$0\" --descriptor \"$1/application.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
-      "step=menu; wait=0; "
-      "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in " +
-      std::string(MENU_STEP) +
+  const std::string script = gameSteps(
       "open) if [ $wait -ge 3 ]; then grep -c -i webkit /proc/$pid/maps >\"$1/before.txt\"; " +
       residentMemoryInto("rss-before.txt") +
       "\"$2\" click Lumvar 512 560; step=loaded; wait=0; fi;; "
@@ -542,8 +545,7 @@ TEST(WindowedRun, theMoreGamesPageShowsOverTheGameAndClosedByItsLinkOrTheBackKey
       residentMemoryInto("rss-again.txt") +
       "\"$2\" key Lumvar 512 300 Escape; step=back; wait=0; fi;; "
       "back) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge 2 ] || [ $wait -ge 10 ]; then "
-      "kill -TERM $pid; step=done; fi;; "
-      "esac; done; wait $pid";
+      "kill -TERM $pid; step=done; fi;; ");
   const int status = runWebSteps(script, work, [&] {
     fs::remove_all(work / "run.log");
     fs::remove(work / "before.txt");
@@ -618,19 +620,14 @@ TEST(WindowedRun, aMoreGamesPageTheServerAnswersWithAnErrorStatusShowsTheErrorTe
 
   // Twice: the menu's More Games; a dump once the page has failed (or after eight seconds), and a press
   // in the panel's upper half, away from the text; the closing (or three seconds) before the next.
-  const std::string script =
-      "\"$0\" --descriptor \"$1/application.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
-      "step=menu; wait=0; n=0; "
-      "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in " +
-      std::string(MENU_STEP) +
+  const std::string script = gameSteps(
       "open) if [ $wait -ge 3 ]; then n=$((n+1)); \"$2\" click Lumvar 512 560; step=failed; wait=0; fi;; "
       "failed) if { [ $(grep -c 'load error on more games page.' \"$1/run.log\") -ge $n ] && [ $wait -ge 2 ]; } "
       "|| [ $wait -ge 16 ]; then xwd -name Lumvar -silent -out \"$1/error-$n.xwd\"; "
       "\"$2\" press Lumvar 512 150; step=closed; wait=0; fi;; "
       "closed) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge $n ] && [ $n -lt 2 ]; then "
       "step=open; wait=0; elif [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge $n ] || [ $wait -ge 6 ]; "
-      "then kill -TERM $pid; step=done; fi;; "
-      "esac; done; wait $pid";
+      "then kill -TERM $pid; step=done; fi;; ");
   const int status = runWebSteps(script, work, [&] {
     fs::remove_all(work / "run.log");
     for (int n = 1; n <= 2; ++n) fs::remove(work / ("error-" + std::to_string(n) + ".xwd"));
