@@ -484,11 +484,11 @@ int runWebSteps(const std::string& script, const fs::path& folder, const std::fu
 }
 
 // A script that runs the program with the game and its descriptor in the folder and, every half
-// second, takes the step named by $step ($wait counts the half seconds in it, $n is free): first the
-// sponsor splash's Play until the main menu, then the steps given, from "open".
+// second, takes the step named by $step ($wait counts the half seconds in it; $n and $seen are the
+// steps' own): first the sponsor splash's Play until the main menu, then the steps given, from "open".
 std::string gameSteps(const std::string& steps) {
   return "\"$0\" --descriptor \"$1/application.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
-         "step=menu; wait=0; n=0; "
+         "step=menu; wait=0; n=0; seen=0; "
          "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
          "menu) if grep -q 'Game state is:main_menu' \"$1/run.log\"; then step=open; wait=0; "
          "else \"$2\" click Lumvar 512 380 2>/dev/null; fi;; " +
@@ -618,13 +618,14 @@ TEST(WindowedRun, aMoreGamesPageTheServerAnswersWithAnErrorStatusShowsTheErrorTe
   WindowedRunFolder folder("moregames-error", moreGamesSite(server.baseUrl() + "/"));
   const fs::path& work = folder.path();
 
-  // Twice: the menu's More Games; a dump once the page has failed (or after eight seconds), and a press
-  // in the panel's upper half, away from the text; the closing (or three seconds) before the next.
+  // Twice: the menu's More Games; a dump a second after the page has failed (or after eight seconds),
+  // and a press in the panel's upper half, away from the text; the closing (or three seconds) before
+  // the next.
   const std::string script = gameSteps(
       "open) if [ $wait -ge 3 ]; then n=$((n+1)); \"$2\" click Lumvar 512 560; step=failed; wait=0; fi;; "
-      "failed) if { [ $(grep -c 'load error on more games page.' \"$1/run.log\") -ge $n ] && [ $wait -ge 2 ]; } "
-      "|| [ $wait -ge 16 ]; then xwd -name Lumvar -silent -out \"$1/error-$n.xwd\"; "
-      "\"$2\" press Lumvar 512 150; step=closed; wait=0; fi;; "
+      "failed) [ $(grep -c 'load error on more games page.' \"$1/run.log\") -ge $n ] && seen=$((seen+1)); "
+      "if [ $seen -ge 3 ] || [ $wait -ge 16 ]; then xwd -name Lumvar -silent -out \"$1/error-$n.xwd\"; "
+      "\"$2\" press Lumvar 512 150; step=closed; wait=0; seen=0; fi;; "
       "closed) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge $n ] && [ $n -lt 2 ]; then "
       "step=open; wait=0; elif [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge $n ] || [ $wait -ge 6 ]; "
       "then kill -TERM $pid; step=done; fi;; ");
@@ -674,18 +675,18 @@ TEST(WindowedRun, inTheHubAFailedNewsFeedAndAMoreGamesPageAtARefusedAddressShowT
                            LUMVAR_PACKAGED_HUB_DESCRIPTOR);
   const fs::path& work = folder.path();
 
-  // The launcher with its news feed: a dump once the feed has failed (or after fifteen seconds); the
-  // launcher's More games; a dump once the page has failed (or after eight seconds), a press in the
-  // panel's upper half; two seconds later a dump of what is left.
+  // The launcher with its news feed: a dump a second after the feed has failed (or after fifteen
+  // seconds); the launcher's More games; a dump a second after the page has failed (or after eight
+  // seconds), a press in the panel's upper half; two seconds later a dump of what is left.
   const std::string script =
-      "\"$0\" --descriptor \"$1/application.xml\" >\"$1/run.log\" 2>&1 & pid=$!; step=feed; wait=0; "
+      "\"$0\" --descriptor \"$1/application.xml\" >\"$1/run.log\" 2>&1 & pid=$!; step=feed; wait=0; seen=0; "
       "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
-      "feed) if { grep -q 'the news feed could not be loaded' \"$1/run.log\" && [ $wait -ge 2 ]; } || "
-      "[ $wait -ge 30 ]; then xwd -name Lumvar -silent -out \"$1/feed.xwd\"; \"$2\" click Lumvar 165 533; "
-      "step=failed; wait=0; fi;; "
-      "failed) if { grep -q 'load error on more games page.' \"$1/run.log\" && [ $wait -ge 2 ]; } || "
-      "[ $wait -ge 16 ]; then xwd -name Lumvar -silent -out \"$1/page.xwd\"; \"$2\" press Lumvar 512 150; "
-      "step=closed; wait=0; fi;; "
+      "feed) grep -q 'the news feed could not be loaded' \"$1/run.log\" && seen=$((seen+1)); "
+      "if [ $seen -ge 3 ] || [ $wait -ge 30 ]; then xwd -name Lumvar -silent -out \"$1/feed.xwd\"; "
+      "\"$2\" click Lumvar 165 533; step=failed; wait=0; seen=0; fi;; "
+      "failed) grep -q 'load error on more games page.' \"$1/run.log\" && seen=$((seen+1)); "
+      "if [ $seen -ge 3 ] || [ $wait -ge 16 ]; then xwd -name Lumvar -silent -out \"$1/page.xwd\"; "
+      "\"$2\" press Lumvar 512 150; step=closed; wait=0; seen=0; fi;; "
       "closed) if [ $wait -ge 4 ]; then xwd -name Lumvar -silent -out \"$1/back.xwd\"; kill -TERM $pid; "
       "step=done; fi;; "
       "esac; done; wait $pid";
