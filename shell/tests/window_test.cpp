@@ -449,6 +449,7 @@ std::string residentMemory(const std::string& psOutput) {
   return out;
 }
 
+#if defined(LUMVAR_WINDOW_TOOL) && defined(LUMVAR_WEBVIEW_BACKEND)
 std::uint32_t pixelAt(const XwdImage& image, int x, int y) { return image.rgb[std::size_t(y) * image.width + x]; }
 
 bool nearColour(std::uint32_t rgb, std::uint32_t want, int tolerance = 40) {
@@ -472,7 +473,6 @@ int occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-#if defined(LUMVAR_WINDOW_TOOL) && defined(LUMVAR_WEBVIEW_BACKEND)
 // Runs a shell script of steps on a 1024x600 virtual screen; in it $0 is the program, $1 the run's
 // folder, $2 the window tool and $3 the game module. The program opens web pages, so it is not
 // leak-checked.
