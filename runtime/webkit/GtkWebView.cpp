@@ -4,23 +4,28 @@
 // Navigations the user starts become location-changing events that can be cancelled, new-window
 // requests become outside links, and GTK's GLib main context is pumped by the runtime's loop: the loop
 // waits on GTK's sources and on the SDL window's X connection together, so neither waits for the other.
+// WebKit's processes live only while a view does: the last view to go takes them with it.
 // This file is built into its own library, which the runtime opens when a page is first shown.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The runtime's own headers before the toolkit's: Xlib defines macros (None, Window) that clash.
+#include "rt/core/Domain.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/links/LinkOpener.h"
 #include "rt/loop/Loop.h"
+#include "rt/net/Http.h"
 #include "rt/sdl/Window.h"
 #include "rt/web/WebView.h"
 #include "rt/web/WebViews.h"
 
+#include <malloc.h>
 #include <poll.h>
 
 #include <SDL.h>
@@ -37,6 +42,10 @@ namespace {
 constexpr const char* LOG_TAG = "WebView";
 // Dispatches of GLib work in one loop turn, at most: a busy page must not starve the game's frames.
 constexpr int MAX_DISPATCHES_PER_TURN = 200;
+// After the last view has gone, GLib is still pumped this long, every few milliseconds: WebKit ends
+// its processes from work it queues there (it takes some 20 ms here).
+constexpr gint64 WIND_DOWN_US = 2'000'000;
+constexpr double WIND_DOWN_STEP_MS = 10;
 
 // GTK starts once per process and is never shut down.
 struct Toolkit {
@@ -65,6 +74,62 @@ bool startToolkit(std::string& error) {
   error = t.error;
   return t.started;
 }
+
+// The views of the process share one web context, made with the first of them and let go with the
+// last: a context keeps its web and network processes (some 200 MiB between them) for as long as it
+// lives, so a run that has closed its pages holds none of them. The context keeps WebKit's default
+// places for the pages' own data, as the default context does.
+struct Session {
+  WebKitWebContext* context = nullptr;
+  int views = 0;
+  // Bumped by every last view's going: a wind-down ends once a newer one or a new view takes over.
+  std::uint64_t windDowns = 0;
+};
+
+Session& session() {
+  static Session instance;
+  return instance;
+}
+
+WebKitWebContext* acquireContext() {
+  Session& s = session();
+  if (!s.context) s.context = webkit_web_context_new();
+  ++s.views;
+  return s.context;
+}
+
+void pumpGlib() {
+  for (int i = 0; i < MAX_DISPATCHES_PER_TURN && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+// Lets the context go with the last view. No view pumps GLib after that, so the loop's timers do for
+// a while, until WebKit has ended its processes; then the heap they leave free goes back to the system.
+void releaseContext(Runtime& runtime) {
+  Session& s = session();
+  if (--s.views > 0) return;
+  g_object_unref(s.context);
+  s.context = nullptr;
+  const std::uint64_t windDown = ++s.windDowns;
+  const gint64 end = g_get_monotonic_time() + WIND_DOWN_US;
+  Loop& loop = runtime.loop();
+  auto timer = std::make_shared<TimerId>();
+  // Not the domain of whatever closed the page: a game module unloaded meanwhile must not end it.
+  DomainScope scope(runtime.systemDomain());
+  *timer = loop.setInterval(WIND_DOWN_STEP_MS, [&loop, timer, windDown, end] {
+    const Session& now = session();
+    if (now.views > 0 || now.windDowns != windDown) {
+      loop.cancel(*timer);
+      return;
+    }
+    pumpGlib();
+    if (g_get_monotonic_time() < end) return;
+    loop.cancel(*timer);
+    malloc_trim(0);
+  });
+}
+
+bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 // The SDL window's X window and connection.
 struct HostWindow {
@@ -98,10 +163,7 @@ public:
   explicit GlibPump(::Display* windowDisplay) : windowDisplay_(windowDisplay) {}
 
   // Implements LoopSource.
-  void poll() override {
-    for (int i = 0; i < MAX_DISPATCHES_PER_TURN && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
-  }
+  void poll() override { pumpGlib(); }
   bool wait(double timeoutMs) override {
     GMainContext* context = g_main_context_default();
     if (!g_main_context_acquire(context)) return false;
@@ -143,7 +205,8 @@ public:
     // Drawn in software: the window may have no GPU behind it, and the page is a plain one.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
-    view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_settings(settings));
+    view_ = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", acquireContext(), "settings", settings, nullptr));
     g_object_unref(settings);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWebView::onDecidePolicy), this);
@@ -168,8 +231,9 @@ public:
     g_signal_handlers_disconnect_by_data(window_, this);
     webkit_web_view_stop_loading(view_);
     gtk_widget_destroy(window_);
-    // Nothing pumps GTK once the last view is gone: the window must leave the screen now.
+    // The pump is gone, and the wind-down may pump only later: the window must leave the screen now.
     gdk_display_flush(gdk_display_get_default());
+    releaseContext(runtime_);
   }
 
   // Implements WebView.
@@ -260,7 +324,7 @@ private:
     // ahead; what the user starts, and any address that is not a web page, is the owner's to decide.
     const bool userStarted = webkit_navigation_action_is_user_gesture(action) ||
                              webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER;
-    const bool webPage = uri.rfind("http://", 0) == 0 || uri.rfind("https://", 0) == 0;
+    const bool webPage = isWebAddress(uri);
     if (webkit_navigation_action_is_redirect(action) || (!userStarted && webPage)) return FALSE;
     g_object_ref(decision);
     std::weak_ptr<GtkWebView*> weak = self->token_;
@@ -290,8 +354,33 @@ private:
     return TRUE;
   }
 
+  // What WebKit shows when a web address did not give its page, or empty. WebKit finishes the load
+  // whatever the server's status says, showing the server's error page, and for an address it will
+  // not reach (a port it keeps pages off) it shows an empty page and reports nothing.
+  std::string missingPage() const {
+    if (!isWebAddress(location_)) return {};
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view_);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    const guint status = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (status >= 200 && status <= 299) return {};
+    if (status == 0) return "no page came from " + redactUrl(location_);
+    return "HTTP " + std::to_string(status) + " from " + redactUrl(location_);
+  }
+
+  void fail(std::string text, std::string location) {
+    failed_ = true;
+    later([text = std::move(text), location = std::move(location)](GtkWebView& view) {
+      WebViewErrorEvent failed(text, location);
+      view.dispatchEvent(failed);
+    });
+  }
+
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, GtkWebView* self) {
     if (event != WEBKIT_LOAD_FINISHED || self->failed_) return;
+    if (std::string missing = self->missingPage(); !missing.empty()) {
+      self->fail(std::move(missing), self->location_);
+      return;
+    }
     self->later([](GtkWebView& view) {
       const char* title = webkit_web_view_get_title(view.view_);
       const char* uri = webkit_web_view_get_uri(view.view_);
@@ -322,13 +411,8 @@ private:
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
       return TRUE;
-    self->failed_ = true;
-    std::string text = error && error->message ? error->message : "the page could not be loaded";
-    std::string location = failingUri ? failingUri : self->location_;
-    self->later([text, location](GtkWebView& view) {
-      WebViewErrorEvent failed(text, location);
-      view.dispatchEvent(failed);
-    });
+    self->fail(error && error->message ? error->message : "the page could not be loaded",
+               failingUri ? failingUri : self->location_);
     // No error page of WebKit's own: the owner shows its words instead.
     return TRUE;
   }

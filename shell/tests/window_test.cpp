@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -319,15 +322,16 @@ TEST(WindowedRun, thePackagedSettingsShowTheMainMenuAfterTheSplashWithTheConsole
 
 #ifdef LUMVAR_WINDOW_TOOL
 // A scratch folder for one windowed run, holding its stores (not the user's) and its descriptor: the
-// packaged one with the settings given replaced.
+// packaged one (the single game's unless told) with the texts given replaced.
 class WindowedRunFolder {
 public:
-  WindowedRunFolder(const std::string& name, const std::vector<std::pair<std::string, std::string>>& replaced)
+  WindowedRunFolder(const std::string& name, const std::vector<std::pair<std::string, std::string>>& replaced,
+                    const std::string& packagedDescriptor = LUMVAR_PACKAGED_DESCRIPTOR)
       : path_(fs::temp_directory_path() / ("lumvar-" + name + "-" + std::to_string(::getpid()))) {
     fs::remove_all(path_);
     fs::create_directories(path_ / "xdg");
     ::setenv("XDG_DATA_HOME", (path_ / "xdg").c_str(), 1);
-    std::ifstream packaged(LUMVAR_PACKAGED_DESCRIPTOR, std::ios::binary);
+    std::ifstream packaged(packagedDescriptor, std::ios::binary);
     std::string xml((std::istreambuf_iterator<char>(packaged)), std::istreambuf_iterator<char>());
     for (const auto& [from, to] : replaced) {
       const auto at = xml.find(from);
@@ -611,10 +615,68 @@ std::string residentMemory(const std::string& psOutput) {
   return out;
 }
 
+#if defined(LUMVAR_WINDOW_TOOL) && defined(LUMVAR_WEBVIEW_BACKEND)
+std::uint32_t pixelAt(const XwdImage& image, int x, int y) { return image.rgb[std::size_t(y) * image.width + x]; }
+
+bool nearColour(std::uint32_t rgb, std::uint32_t want, int tolerance = 40) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((rgb >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// Pixels of a rectangle dark enough to be the shell's black status text (the art's darkest is lighter).
+int darkPixels(const XwdImage& image, int left, int top, int right, int bottom) {
+  int count = 0;
+  for (int y = top; y < std::min(bottom, image.height); ++y)
+    for (int x = left; x < std::min(right, image.width); ++x)
+      if (nearColour(pixelAt(image, x, y), 0x000000, 0x40)) ++count;
+  return count;
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Runs a shell script of steps on a 1024x600 virtual screen; in it $0 is the program, $1 the run's
+// folder, $2 the window tool and $3 the game module. The program opens web pages, so it is not
+// leak-checked.
+int runWebSteps(const std::string& script, const fs::path& folder, const std::function<void()>& beforeEach) {
+  const std::string command = "timeout 180 " + xvfbRun("1024x600") + " sh -c " + quoted(script) + " " +
+                              quoted(LUMVAR_PROGRAM) + " " + quoted(folder.string()) + " " +
+                              quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(LUMVAR_WINDOW_GAME);
+  return systemOnVirtualScreen(command, folder / "run.log", beforeEach, LeakCheck::OffWithWebPages);
+}
+
+// A script that runs the program with the game and its descriptor in the folder and, every half
+// second, takes the step named by $step ($wait counts the half seconds in it; $n and $seen are the
+// steps' own): first the sponsor splash's Play until the main menu, then the steps given, from "open".
+std::string gameSteps(const std::string& steps) {
+  return "\"$0\" --descriptor \"$1/application.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
+         "step=menu; wait=0; n=0; seen=0; "
+         "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
+         "menu) if grep -q 'Game state is:main_menu' \"$1/run.log\"; then step=open; wait=0; "
+         "else \"$2\" click Lumvar 512 380 2>/dev/null; fi;; " +
+         steps + "esac; done; wait $pid";
+}
+// The step's command that writes the program's resident memory and its children's (WebKit's
+// processes) into a file of the folder.
+std::string residentMemoryInto(const std::string& file) {
+  return "ps -o rss=,comm= -p $pid --ppid $pid >\"$1/" + file + "\"; ";
+}
+
+// The packaged settings without the shell's splash, the maker's more-games site at the address.
+std::vector<std::pair<std::string, std::string>> moreGamesSite(const std::string& address) {
+  return {{"</description>", "<text lang=\"spl\">false</text><text lang=\"mgb\">" + address + "</text></description>"}};
+}
+#endif
+
 // The player opens the more-games page from the main menu's button; the maker's page (a loopback
 // server) is shown in the window over the game, and a real click (the X server's own input) on its
-// close link closes it and brings the game back; the back key closes it too.
-TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrTheBackKeyBringsTheGameBack) {
+// close link closes it and brings the game back, and with it WebKit's processes end; opened again,
+// the page comes with new ones, and the back key closes it too.
+TEST(WindowedRun, theMoreGamesPageShowsOverTheGameAndClosedByItsLinkOrTheBackKeyLeavesNoWebKitProcessBehind) {
 #if !defined(LUMVAR_WINDOW_TOOL) || !defined(LUMVAR_WEBVIEW_BACKEND)
   GTEST_SKIP() << "built without Xlib and XTest or without WebKitGTK (packages libx11-dev, libxtst-dev, "
                   "libwebkit2gtk-4.1-dev)";
@@ -624,55 +686,38 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
   rt::testing::StubServer server;
   const std::string pagePath = "/v/2/desktop/com.quorvel.lumvar/";
   server.route(pagePath, rt::testing::StubReply{200, MORE_GAMES_PAGE, {{"Content-Type", "text/html; charset=utf-8"}}});
-  const fs::path work = fs::temp_directory_path() / ("lumvar-moregames-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work / "xdg");
-  ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
-
-  // The packaged settings without the shell's splash, the maker's site on the loopback server.
-  std::string xml = readFile(LUMVAR_PACKAGED_DESCRIPTOR);
-  const auto end = xml.find("</description>");
-  ASSERT_NE(end, std::string::npos);
-  xml.insert(end, "<text lang=\"spl\">false</text><text lang=\"mgb\">" + server.baseUrl() + "/</text>");
-  std::ofstream(work / "descriptor.xml", std::ios::binary) << xml;
+  WindowedRunFolder folder("moregames", moreGamesSite(server.baseUrl() + "/"));
+  const fs::path& work = folder.path();
 
   // Steps, one every half second: the sponsor splash's Play until the main menu; the menu's More Games;
   // once the page has loaded, dumps for three seconds (WebKit draws it a little later, more so on a
-  // busy machine), the memory, and a press on the page's close link; once the game is told, a dump;
-  // the page again, and the back key with the pointer over it; then the program is stopped as a
-  // window manager would.
-  const std::string script =
-      "\"$0\" --descriptor \"$1/descriptor.xml\" --game \"$3\" --frames 5400 >\"$1/run.log\" 2>&1 & pid=$!; "
-      "step=menu; wait=0; "
-      "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
-      "menu) if grep -q 'Game state is:main_menu' \"$1/run.log\"; then step=open; wait=0; "
-      "else \"$2\" click Lumvar 512 380 2>/dev/null; fi;; "
-      "open) if [ $wait -ge 3 ]; then grep -c -i webkit /proc/$pid/maps >\"$1/before.txt\"; "
-      "ps -o rss=,comm= -p $pid --ppid $pid >\"$1/rss-before.txt\"; "
+  // busy machine), the memory, and a press on the page's close link; once the game is told, a dump,
+  // and two seconds later the memory again (WebKit's processes end some 20 ms after the close); the
+  // page again, its memory, and the back key with the pointer over it; then the program is stopped as
+  // a window manager would.
+  const std::string script = gameSteps(
+      "open) if [ $wait -ge 3 ]; then grep -c -i webkit /proc/$pid/maps >\"$1/before.txt\"; " +
+      residentMemoryInto("rss-before.txt") +
       "\"$2\" click Lumvar 512 560; step=loaded; wait=0; fi;; "
       "loaded) if ! grep -q 'more games page loaded:' \"$1/run.log\"; then wait=0; "
       "else xwd -name Lumvar -silent -out \"$1/page-$wait.xwd\"; fi; "
-      "if [ $wait -ge 6 ]; then ps -o rss=,comm= -p $pid --ppid $pid >\"$1/rss.txt\"; "
+      "if [ $wait -ge 6 ]; then " + residentMemoryInto("rss.txt") +
       "\"$2\" press Lumvar 130 48; step=closed; wait=0; fi;; "
-      "closed) if grep -q 'qvwMoreGamesDismissed' \"$1/run.log\" && [ $wait -ge 2 ]; then "
-      "xwd -name Lumvar -silent -out \"$1/game.xwd\"; \"$2\" click Lumvar 512 560; step=again; wait=0; fi;; "
-      "again) if [ $(grep -c 'more games page loaded:' \"$1/run.log\") -ge 2 ] && [ $wait -ge 4 ]; then "
+      "closed) if grep -q 'qvwMoreGamesDismissed' \"$1/run.log\"; then "
+      "if [ $wait -eq 2 ]; then xwd -name Lumvar -silent -out \"$1/game.xwd\"; fi; "
+      "if [ $wait -ge 6 ]; then " + residentMemoryInto("rss-after.txt") +
+      "\"$2\" click Lumvar 512 560; step=again; wait=0; fi; else wait=0; fi;; "
+      "again) if [ $(grep -c 'more games page loaded:' \"$1/run.log\") -ge 2 ] && [ $wait -ge 4 ]; then " +
+      residentMemoryInto("rss-again.txt") +
       "\"$2\" key Lumvar 512 300 Escape; step=back; wait=0; fi;; "
       "back) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge 2 ] || [ $wait -ge 10 ]; then "
-      "kill -TERM $pid; step=done; fi;; "
-      "esac; done; wait $pid";
-  const std::string command = "timeout 180 " + xvfbRun("1024x600") + " sh -c " +
-                              quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
-                              quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(LUMVAR_WINDOW_GAME);
-  const int status = systemOnVirtualScreen(
-      command, work / "run.log",
-      [&] {
-        fs::remove_all(work / "run.log");
-        fs::remove(work / "before.txt");
-        for (int i = 0; i <= 6; ++i) fs::remove(work / ("page-" + std::to_string(i) + ".xwd"));
-      },
-      LeakCheck::OffWithWebPages);
-  const std::string log = readFile((work / "run.log").string());
+      "kill -TERM $pid; step=done; fi;; ");
+  const int status = runWebSteps(script, work, [&] {
+    fs::remove_all(work / "run.log");
+    fs::remove(work / "before.txt");
+    for (int i = 0; i <= 6; ++i) fs::remove(work / ("page-" + std::to_string(i) + ".xwd"));
+  });
+  const std::string log = folder.log();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
 
   // WebKit came in with the page, not before: until then the run is as light as one without it.
@@ -683,38 +728,165 @@ TEST(WindowedRun, theMoreGamesButtonShowsTheWebPageOverTheGameAndItsCloseLinkOrT
   ASSERT_TRUE(page.error.empty()) << page.error << "\n" << log;
   savePicture(page, "moregames.png");
   // The page covers the game: its close link's orange at the top left, its purple in the middle.
-  auto at = [](const XwdImage& image, int x, int y) { return image.rgb[std::size_t(y) * image.width + x]; };
-  auto near = [](std::uint32_t rgb, std::uint32_t want) {
-    for (int shift : {0, 8, 16})
-      if (std::abs(int((rgb >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 40) return false;
-    return true;
-  };
-  EXPECT_TRUE(near(at(page, 40, 48), 0xF09535)) << std::hex << at(page, 40, 48);
-  EXPECT_TRUE(near(at(page, 512, 580), 0x3A2580) || near(at(page, 512, 580), 0x4A2F98)) << std::hex << at(page, 512, 580);
+  EXPECT_TRUE(nearColour(pixelAt(page, 40, 48), 0xF09535)) << std::hex << pixelAt(page, 40, 48);
+  EXPECT_TRUE(nearColour(pixelAt(page, 512, 580), 0x3A2580) || nearColour(pixelAt(page, 512, 580), 0x4A2F98))
+      << std::hex << pixelAt(page, 512, 580);
 
   // The real click on the close link closed the page; the game is back, with its sky over the corner.
   EXPECT_NE(log.find("qvwMoreGamesDismissed"), std::string::npos) << log;
   const XwdImage game = readXwd(work / "game.xwd");
   ASSERT_TRUE(game.error.empty()) << game.error;
-  EXPECT_FALSE(near(at(game, 40, 48), 0xF09535)) << std::hex << at(game, 40, 48);
+  EXPECT_FALSE(nearColour(pixelAt(game, 40, 48), 0xF09535)) << std::hex << pixelAt(game, 40, 48);
   EXPECT_GT(distinctColours(game), 16u);
   savePicture(game, "moregames-closed.png");
 
   // Opened again, the page goes with the back key, though its own window has the pointer and the keys.
-  std::size_t dismissals = 0;
-  for (std::size_t at = log.find("qvwMoreGamesDismissed"); at != std::string::npos;
-       at = log.find("qvwMoreGamesDismissed", at + 1))
-    ++dismissals;
-  EXPECT_EQ(dismissals, 2u) << log;
+  EXPECT_EQ(occurrences(log, "qvwMoreGamesDismissed"), 2) << log;
   EXPECT_NE(log.find("Back Button Pressed:27"), std::string::npos) << log;
 
+  // The closed page took WebKit's processes with it; the next opening made new ones.
   const std::string before = residentMemory(readFile((work / "rss-before.txt").string()));
-  const std::string memory = residentMemory(readFile((work / "rss.txt").string()));
+  const std::string shown = residentMemory(readFile((work / "rss.txt").string()));
+  const std::string after = residentMemory(readFile((work / "rss-after.txt").string()));
+  const std::string again = residentMemory(readFile((work / "rss-again.txt").string()));
+  EXPECT_NE(shown.find("WebKitWebProces"), std::string::npos) << shown;
+  EXPECT_NE(after.find("lumvar"), std::string::npos) << after;
+  EXPECT_EQ(after.find("WebKit"), std::string::npos) << after;
+  EXPECT_NE(again.find("WebKitWebProces"), std::string::npos) << again;
   std::printf("resident memory before the more-games page opens:\n%s", before.c_str());
-  std::printf("resident memory while the more-games page is shown:\n%s", memory.c_str());
+  std::printf("resident memory while the more-games page is shown:\n%s", shown.c_str());
+  std::printf("resident memory 2.5 s after it closed:\n%s", after.c_str());
   RecordProperty("resident_memory_before", before);
-  RecordProperty("resident_memory", memory);
-  fs::remove_all(work);
+  RecordProperty("resident_memory", shown);
+  RecordProperty("resident_memory_after_close", after);
+#endif
+}
+
+// A more-games page that the server answers with an error status (WebKit shows the server's own error
+// page for it) gets the shell's error text on its panel instead, and a tap anywhere closes it: a 404
+// at the first opening, a 500 at the second.
+TEST(WindowedRun, aMoreGamesPageTheServerAnswersWithAnErrorStatusShowsTheErrorTextAndATapClosesIt) {
+#if !defined(LUMVAR_WINDOW_TOOL) || !defined(LUMVAR_WEBVIEW_BACKEND)
+  GTEST_SKIP() << "built without Xlib and XTest or without WebKitGTK (packages libx11-dev, libxtst-dev, "
+                  "libwebkit2gtk-4.1-dev)";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  const int statuses[] = {404, 500};
+  rt::testing::StubServer server;
+  const std::string pagePath = "/v/2/desktop/com.quorvel.lumvar/";
+  auto served = std::make_shared<std::atomic<int>>(0);
+  server.route(pagePath, [&statuses, served](const rt::testing::StubRequest&) {
+    const int status = statuses[std::min(served->fetch_add(1), 1)];
+    return rt::testing::StubReply{status, "<html><body>Sorry: " + std::to_string(status) + "</body></html>",
+                                  {{"Content-Type", "text/html"}}};
+  });
+  WindowedRunFolder folder("moregames-error", moreGamesSite(server.baseUrl() + "/"));
+  const fs::path& work = folder.path();
+
+  // Twice: the menu's More Games; a dump a second after the page has failed (or after eight seconds),
+  // and a press in the panel's upper half, away from the text; the closing (or three seconds) before
+  // the next.
+  const std::string script = gameSteps(
+      "open) if [ $wait -ge 3 ]; then n=$((n+1)); \"$2\" click Lumvar 512 560; step=failed; wait=0; fi;; "
+      "failed) [ $(grep -c 'load error on more games page.' \"$1/run.log\") -ge $n ] && seen=$((seen+1)); "
+      "if [ $seen -ge 3 ] || [ $wait -ge 16 ]; then xwd -name Lumvar -silent -out \"$1/error-$n.xwd\"; "
+      "\"$2\" press Lumvar 512 150; step=closed; wait=0; seen=0; fi;; "
+      "closed) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge $n ] && [ $n -lt 2 ]; then "
+      "step=open; wait=0; elif [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge $n ] || [ $wait -ge 6 ]; "
+      "then kill -TERM $pid; step=done; fi;; ");
+  const int status = runWebSteps(script, work, [&] {
+    fs::remove_all(work / "run.log");
+    for (int n = 1; n <= 2; ++n) fs::remove(work / ("error-" + std::to_string(n) + ".xwd"));
+  });
+  const std::string log = folder.log();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+
+  for (int n = 1; n <= 2; ++n) {
+    const int answered = statuses[n - 1];
+    SCOPED_TRACE("HTTP " + std::to_string(answered));
+    EXPECT_NE(log.find("the more-games page could not be loaded: HTTP " + std::to_string(answered) + " from " +
+                       server.baseUrl() + pagePath),
+              std::string::npos)
+        << log;
+    const XwdImage shown = readXwd(work / ("error-" + std::to_string(n) + ".xwd"));
+    ASSERT_TRUE(shown.error.empty()) << shown.error << "\n" << log;
+    savePicture(shown, "moregames-error-" + std::to_string(answered) + ".png");
+    // The shell's panel, not the server's page on WebKit's white, with the two lines of the error text
+    // across its middle.
+    EXPECT_TRUE(nearColour(pixelAt(shown, 512, 100), 0xF3F3F3, 4)) << std::hex << pixelAt(shown, 512, 100);
+    EXPECT_GT(darkPixels(shown, 312, 295, 712, 340), 300);
+  }
+  // Each tap closed its page.
+  EXPECT_EQ(occurrences(log, "qvwMoreGamesDismissed"), 2) << log;
+#endif
+}
+
+// The hub's launcher with its data server answering 404 everywhere and the more-games site at a port
+// WebKit will not reach (it shows an empty page for it and reports nothing): the news feed says so
+// over its slot instead of showing the server's page, and the more-games page shows its error text
+// and closes with a tap, back to the launcher.
+TEST(WindowedRun, inTheHubAFailedNewsFeedAndAMoreGamesPageAtARefusedAddressShowTheirErrorTexts) {
+#if !defined(LUMVAR_WINDOW_TOOL) || !defined(LUMVAR_WEBVIEW_BACKEND) || !defined(LUMVAR_PACKAGED_HUB_DESCRIPTOR)
+  GTEST_SKIP() << "built without Xlib and XTest, without WebKitGTK (packages libx11-dev, libxtst-dev, "
+                  "libwebkit2gtk-4.1-dev) or without the hub's launcher";
+#else
+  if (!onPath("xvfb-run") || !onPath("xwd"))
+    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  rt::testing::StubServer server;
+  const std::string refused = "http://127.0.0.1:9/";
+  WindowedRunFolder folder("hub-errors",
+                           {{"</description>", "<text lang=\"sdb\">" + server.baseUrl() + "/</text><text lang=\"mgb\">" +
+                                                   refused + "</text></description>"}},
+                           LUMVAR_PACKAGED_HUB_DESCRIPTOR);
+  const fs::path& work = folder.path();
+
+  // The launcher with its news feed: a dump a second after the feed has failed (or after fifteen
+  // seconds); the launcher's More games; a dump a second after the page has failed (or after eight
+  // seconds), a press in the panel's upper half; two seconds later a dump of what is left.
+  const std::string script =
+      "\"$0\" --descriptor \"$1/application.xml\" >\"$1/run.log\" 2>&1 & pid=$!; step=feed; wait=0; seen=0; "
+      "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in "
+      "feed) grep -q 'the news feed could not be loaded' \"$1/run.log\" && seen=$((seen+1)); "
+      "if [ $seen -ge 3 ] || [ $wait -ge 30 ]; then xwd -name Lumvar -silent -out \"$1/feed.xwd\"; "
+      "\"$2\" click Lumvar 165 533; step=failed; wait=0; seen=0; fi;; "
+      "failed) grep -q 'load error on more games page.' \"$1/run.log\" && seen=$((seen+1)); "
+      "if [ $seen -ge 3 ] || [ $wait -ge 16 ]; then xwd -name Lumvar -silent -out \"$1/page.xwd\"; "
+      "\"$2\" press Lumvar 512 150; step=closed; wait=0; seen=0; fi;; "
+      "closed) if [ $wait -ge 4 ]; then xwd -name Lumvar -silent -out \"$1/back.xwd\"; kill -TERM $pid; "
+      "step=done; fi;; "
+      "esac; done; wait $pid";
+  const int status = runWebSteps(script, work, [&] {
+    fs::remove_all(work / "run.log");
+    for (const char* dump : {"feed.xwd", "page.xwd", "back.xwd"}) fs::remove(work / dump);
+  });
+  const std::string log = folder.log();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+
+  // The feed's slot (360, 194, 268 x 270) keeps the launcher's panel, with the feed's error text in
+  // black below its middle.
+  EXPECT_NE(log.find("the news feed could not be loaded: HTTP 404 from " + server.baseUrl() + "/newsfeed/desktop/news"),
+            std::string::npos)
+      << log;
+  const XwdImage feed = readXwd(work / "feed.xwd");
+  ASSERT_TRUE(feed.error.empty()) << feed.error << "\n" << log;
+  savePicture(feed, "hub-newsfeed-error.png");
+  EXPECT_FALSE(nearColour(pixelAt(feed, 494, 230), 0xFFFFFF, 4)) << std::hex << pixelAt(feed, 494, 230);
+  EXPECT_GT(darkPixels(feed, 360, 329, 628, 356), 150);
+
+  EXPECT_NE(log.find("the more-games page could not be loaded: no page came from " + refused), std::string::npos)
+      << log;
+  const XwdImage page = readXwd(work / "page.xwd");
+  ASSERT_TRUE(page.error.empty()) << page.error << "\n" << log;
+  savePicture(page, "hub-moregames-error.png");
+  EXPECT_TRUE(nearColour(pixelAt(page, 512, 100), 0xF3F3F3, 4)) << std::hex << pixelAt(page, 512, 100);
+  EXPECT_GT(darkPixels(page, 312, 295, 712, 340), 300);
+
+  // The tap closed the page: the launcher is back.
+  const XwdImage back = readXwd(work / "back.xwd");
+  ASSERT_TRUE(back.error.empty()) << back.error << "\n" << log;
+  EXPECT_FALSE(nearColour(pixelAt(back, 512, 100), 0xF3F3F3, 4)) << std::hex << pixelAt(back, 512, 100);
+  EXPECT_GT(distinctColours(back), 16u);
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include "qvgamewrapper/IURLHandler.h"
 #include "qvgamewrapper/SimpleURL.h"
+#include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/web/WebViews.h"
@@ -10,6 +11,8 @@
 namespace shell {
 
 namespace {
+
+constexpr const char* LOG_TAG = "WebViewReviews";
 
 WebViewReviews::WebViewMaker& maker() {
   static WebViewReviews::WebViewMaker current;
@@ -63,7 +66,11 @@ void WebViewReviews::onComplete(rt::Event&) {
   loaded_ = true;
 }
 
-void WebViewReviews::onError(rt::Event&) { status_->setText(CONNECTION_ERROR_TEXT); }
+void WebViewReviews::onError(rt::Event& event) {
+  if (auto* failed = dynamic_cast<rt::WebViewErrorEvent*>(&event))
+    rt::logWarning(LOG_TAG, "the news feed could not be loaded: " + failed->text);
+  status_->setText(CONNECTION_ERROR_TEXT);
+}
 
 void WebViewReviews::onLocationChanging(rt::Event& event) {
   auto* changing = dynamic_cast<rt::LocationChangingEvent*>(&event);
