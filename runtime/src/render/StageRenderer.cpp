@@ -105,6 +105,30 @@ double subtreeFilterExtent(const DisplayObject& o, double filterScale) {
   return (o.filters().empty() ? 0 : filterExtent(o.filters(), filterScale)) + inner;
 }
 
+bool paintsAsOneLayer(const DisplayObject& o);
+
+// Whether what a container paints, children included, is one layer: its own drawing alone, or a
+// single child that paints as one layer. Painting it with an alpha then shows the same as painting
+// it into a layer and the layer with that alpha. Children that draw nothing but are not known to
+// (invisible fills, children faded to nothing further up) count as drawing.
+bool containerPaintsAsOneLayer(const Container& c) {
+  const DisplayObject* shown = nullptr;
+  for (const auto& child : c.children()) {
+    if (!child->visible() || child->alpha() <= 0) continue;
+    if (shown || c.hasContent()) return false;
+    shown = child.get();
+  }
+  return !shown || paintsAsOneLayer(*shown);
+}
+
+// A group raster is one layer, and so is a translucent container: the renderer draws it as a group
+// unless it already paints as one layer.
+bool paintsAsOneLayer(const DisplayObject& o) {
+  if (!o.filters().empty() || o.alpha() < 1) return true;
+  auto* c = dynamic_cast<const Container*>(&o);
+  return !c || containerPaintsAsOneLayer(*c);
+}
+
 // Draws an object (and, when asked, its subtree) on cr, whose matrix is the device space.
 void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha, bool subtree, double filterScale,
               cairo_antialias_t aa) {
@@ -302,8 +326,9 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
   if (!drawable(m)) return;  // nothing of it or its children shows
   auto* container = dynamic_cast<Container*>(&o);
   // Filters need the whole subtree at once; a translucent container is composited as one layer so
-  // its overlapping children do not show through each other.
-  bool group = !o.filters().empty() || (o.alpha() < 1 && container && container->numChildren() > 0);
+  // its overlapping children do not show through each other. What already paints as one layer
+  // needs no layer of its own: it takes the alpha, and keeps the rasters it has.
+  bool group = !o.filters().empty() || (o.alpha() < 1 && container && !containerPaintsAsOneLayer(*container));
   if (group) {
     std::uint64_t state = subtreeState(o);
     mixMatrix(state, m);
