@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,6 +18,8 @@
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
 #include "rt/display/TextField.h"
+#include "rt/render/Filters.h"
+#include "rt/render/RenderCache.h"
 #include "rt/render/StageRenderer.h"
 #include "rt/testing/Harness.h"
 
@@ -326,6 +330,49 @@ TEST(Render, ADropShadowDarkensPixelsBesideTheObjectOnTheSideItFalls) {
   EXPECT_EQ(f.rgb(150, 150), 0xFFFFFFu);
 }
 
+// The mean of each byte's window along one line, those past the ends counting as zero: the blur's
+// definition, written as plainly as it can be.
+void referenceBlurLine(const std::uint8_t* src, std::uint8_t* dst, int n, int step, int r) {
+  for (int i = 0; i < n; ++i) {
+    int sum = 0;
+    for (int k = i - r; k <= i + r; ++k) sum += (k >= 0 && k < n) ? src[k * step] : 0;
+    dst[i * step] = static_cast<std::uint8_t>(sum / (2 * r + 1));
+  }
+}
+
+TEST(Render, ABoxBlurIsTheMeanOfEachPixelsWindowExactlyAtEveryRadiusAndPassCount) {
+  struct Case {
+    int width, height;
+    double radiusX, radiusY;
+    int passes;
+  } cases[] = {{37, 23, 4, 4, 1}, {64, 40, 0, 6, 2}, {20, 64, 9.6, 0.4, 3}, {9, 7, 30, 12, 1}, {300, 5, 140, 2, 1}};
+  std::srand(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " r " << c.radiusX << "," << c.radiusY);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, c.width, c.height);
+    const int stride = cairo_image_surface_get_stride(mask);
+    std::uint8_t* data = cairo_image_surface_get_data(mask);
+    // Noise, with a solid block whose windows reach the largest sums.
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        data[y * stride + x] = (x < c.width / 2 && y < c.height / 2) ? 255 : static_cast<std::uint8_t>(std::rand() % 256);
+    cairo_surface_mark_dirty(mask);
+    std::vector<std::uint8_t> expected(data, data + stride * c.height), across(expected.size());
+    const int rx = static_cast<int>(std::round(c.radiusX)), ry = static_cast<int>(std::round(c.radiusY));
+    for (int p = 0; p < c.passes; ++p) {
+      for (int y = 0; y < c.height; ++y) referenceBlurLine(&expected[y * stride], &across[y * stride], c.width, 1, rx);
+      for (int x = 0; x < c.width; ++x) referenceBlurLine(&across[x], &expected[x], c.height, stride, ry);
+    }
+    rt::boxBlurA8(mask, c.radiusX, c.radiusY, c.passes);
+    cairo_surface_flush(mask);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) wrong += data[y * stride + x] != expected[y * stride + x];
+    EXPECT_EQ(wrong, 0);
+    cairo_surface_destroy(mask);
+  }
+}
+
 TEST(Render, GradientsVaryAcrossTheirBox) {
   for (bool caching : {true, false}) {
     SCOPED_TRACE(caching ? "cached" : "vectors");
@@ -460,6 +507,54 @@ TEST(Render, AShadowedChildOfATranslucentGroupKeepsItsShadowPastTheGroupsEdge) {
   EXPECT_LT(d.frame.brightness(115, 115), 3 * 255 - 150);
 }
 
+// A translucent container that holds one thing (a shape, or a shadowed panel one level down) shows
+// what a layer of it showed, and fading it out paints the raster its child already has.
+TEST(Render, ATranslucentContainerOfOneChildShowsWhatItsLayerShowedAndFadesWithoutNewRasters) {
+  struct Case {
+    const char* what;
+    bool shadowed;
+  } cases[] = {{"a shape", false}, {"a shadowed panel", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h(200, 200);
+    auto fading = rt::make<Sprite>();
+    fading->setPosition(30, 40);
+    auto inner = rt::make<Sprite>();
+    auto disc = rt::make<Shape>();
+    disc->graphics().beginGradientFill(horizontalGradient(100, 80, 0xE04020, 0x2040E0));
+    disc->graphics().drawEllipse(0, 0, 100, 80);
+    disc->graphics().endFill();
+    inner->addChild(disc);
+    if (c.shadowed) {
+      rt::DropShadowFilter shadow;
+      shadow.distance = 6;
+      shadow.blurX = shadow.blurY = 6;
+      inner->setFilters({shadow});
+    }
+    fading->addChild(inner);
+    h.stage().addChild(fading);
+    fading->setAlpha(0.6);
+    Frame alone(h.runtime().renderNow());
+    // A second child, though it draws nothing, makes the container a layer of its own.
+    auto nothing = rt::make<Shape>();
+    fading->addChild(nothing);
+    Frame layered(h.runtime().renderNow());
+    EXPECT_EQ(alone.countDifferences(layered, 2, std::string("render-one-child-") + (c.shadowed ? "shadow" : "shape")), 0);
+
+    // From opaque into the fade, the child's raster serves every step.
+    fading->removeChild(nothing);
+    fading->setAlpha(1);
+    h.runtime().renderNow();
+    std::uint64_t rasters = 0;
+    for (int i = 1; i <= 10; ++i) {
+      fading->setAlpha(1 - 0.08 * i);
+      h.runtime().renderNow();
+      rasters += h.runtime().renderer().stats().rasterised;
+    }
+    EXPECT_EQ(rasters, 0u);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -502,6 +597,23 @@ TEST(RenderCaching, anObjectMovingOrPulsingIsBlittedNotRasterisedEveryFrameAndIs
   vectors.setCaching(false);
   Frame rested(renderer.render(stage));
   EXPECT_LT(rested.countDifferences(Frame(vectors.render(stage)), 96, "render-caching-rest"), 40);
+}
+
+TEST(RenderCaching, aLargeObjectThatKeepsGrowingHoldsBoundedRasterMemory) {
+  Harness h(800, 600);
+  auto panel = rect(20, 20, 360, 260, 0x3366FF);
+  h.stage().addChild(panel);
+  StageRenderer& renderer = h.runtime().renderer();
+  std::uint64_t rasters = 0;
+  for (int i = 0; i <= 40; ++i) {
+    panel->setScale(1 + 0.02 * i);
+    renderer.render(h.stage());
+    rasters += renderer.stats().rasterised;
+    ASSERT_NE(panel->renderCache(), nullptr);
+    EXPECT_LE(panel->renderCache()->bytes(), rt::RenderCache::MAX_BYTES) << "frame " << i;
+  }
+  // It grew through far more rounded scales than the bound leaves rasters for.
+  EXPECT_GT(rasters, 12u);
 }
 
 TEST(Render, AGraphicsKnowsTheRectangleItCoversOpaquely) {
