@@ -297,7 +297,7 @@ void drawDisplayObject(void* surface, const DisplayObject& object, const Matrix&
 StageRenderer::StageRenderer() = default;
 
 StageRenderer::~StageRenderer() {
-  if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+  if (surface_ && ownsSurface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
 }
 
 int StageRenderer::trackMotion(std::uint64_t serial, const Matrix& m) {
@@ -436,11 +436,15 @@ void StageRenderer::paint(void* crv, Item& item) {
   }
 }
 
-void* StageRenderer::render(Stage& stage) {
+void* StageRenderer::render(Stage& stage, void* target) {
   int w = stage.viewportWidth(), h = stage.viewportHeight();
-  if (!surface_ || w != width_ || h != height_) {
-    if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (target ? target != surface_ : !surface_ || !ownsSurface_ || w != width_ || h != height_) {
+    if (surface_ && ownsSurface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+    surface_ = target ? target : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    ownsSurface_ = !target;
+    forceFull_ = true;
+  }
+  if (w != width_ || h != height_) {
     width_ = w, height_ = h;
     forceFull_ = true;
   }

@@ -29,8 +29,11 @@ public:
   StageRenderer();
   ~StageRenderer();
 
-  // Renders the stage into the frame surface and returns it (cairo_surface_t*).
-  void* render(Stage& stage);
+  // Renders the stage into the frame surface and returns it (cairo_surface_t*). With a target (a
+  // cairo image surface of the viewport's size, such as a window's own pixels) the frame is drawn
+  // there instead of into a surface of the renderer's own; a target keeps the last frame drawn into
+  // it, else the caller asks for a whole repaint with invalidate().
+  void* render(Stage& stage, void* target = nullptr);
   void* surface() const { return surface_; }
   // Forces the next frame to repaint everything.
   void invalidate() { forceFull_ = true; }
@@ -73,6 +76,7 @@ private:
   std::unordered_map<std::uint64_t, MotionState> motion_;
 
   void* surface_ = nullptr;
+  bool ownsSurface_ = false;
   int width_ = 0;
   int height_ = 0;
   bool forceFull_ = true;
