@@ -727,6 +727,48 @@ TEST(Render, WhatAnOpaqueRectangleWhollyCoversIsNotPaintedAndTheFrameIsTheSame) 
   EXPECT_GT(std::abs(through.channel(200, 120, 16) - covered.channel(200, 120, 16)), 3);
 }
 
+// A backdrop's opaque inside is composited as opaque; the picture is what the same drawing shows
+// without that shortcut (here in a container, which the renderer does not look into for it).
+TEST(Render, AnOpaqueBackdropDrawsTheSamePixelsOpaqueOrFadingAsWithoutItsOpaqueShortcut) {
+  auto drawOn = [](rt::Graphics& g) {
+    g.beginGradientFill(horizontalGradient(240, 150, 0x7E5AD6, 0x2A1B5E));
+    g.drawRect(0, 0, 240, 150);
+    g.endFill();
+    g.beginFill(0xFFFFFF, 0.8);
+    g.drawCircle(40.3, 30.7, 6);
+    g.endFill();
+    g.beginFill(0xB79BF5, 0.55);
+    g.drawRect(-5, 120, 250, 40);
+    g.endFill();
+  };
+  for (double alpha : {1.0, 0.97, 0.6, 0.05}) {
+    SCOPED_TRACE(alpha);
+    std::vector<std::unique_ptr<Frame>> frames;
+    for (bool plain : {true, false}) {
+      Harness h(420, 260);
+      h.stage().setBackgroundColor(0x30A050);
+      h.stage().addChild(rect(300, 20, 80, 200, 0xE0A020));
+      std::shared_ptr<rt::DisplayObject> backdrop;
+      if (plain) {
+        auto shape = rt::make<Shape>();
+        drawOn(shape->graphics());
+        backdrop = shape;
+      } else {
+        auto holder = rt::make<Sprite>();
+        drawOn(holder->graphics());
+        backdrop = holder;
+      }
+      backdrop->setPosition(10.3, 7.6);
+      backdrop->setScaleX(1.6);
+      backdrop->setScaleY(1.25);
+      backdrop->setAlpha(alpha);
+      h.stage().addChild(backdrop);
+      frames.push_back(std::make_unique<Frame>(h.runtime().renderNow()));
+    }
+    EXPECT_EQ(frames[0]->countDifferences(*frames[1], 0, "render-opaque-backdrop"), 0);
+  }
+}
+
 TEST(Render, ARadialGradientLooksAsCairoDrawsIt) {
   // Smooth stops to within one level, see-through ones (over the white behind) to within two; a
   // hard edge between two stops in the same place to within one but for a few pixels on the edge.

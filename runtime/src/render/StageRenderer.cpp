@@ -184,15 +184,8 @@ PixelBox touchedPixels(const Rect& d) {
   return {x, y, x + static_cast<int>(std::ceil(d.width)) + 1, y + static_cast<int>(std::ceil(d.height)) + 1};
 }
 
-// The whole pixels that an item paints over with full opacity: those of a plain shape's opaque
-// rectangle, when nothing turns it.
-std::optional<PixelBox> opaquePixels(const StageRenderer::Item& item) {
-  if (item.group || item.alpha < 1 || typeid(*item.object) != typeid(Shape)) return std::nullopt;
-  const Matrix& m = item.matrix;
-  if (m.b != 0 || m.c != 0) return std::nullopt;
-  const Rect local = static_cast<const Shape&>(*item.object).graphics().opaqueRect();
-  if (local.width <= 0 || local.height <= 0) return std::nullopt;
-  const Rect d = m.apply(local);
+// The whole pixels inside a device rectangle; none when it holds none (or lies absurdly far out).
+std::optional<PixelBox> innerPixels(const Rect& d) {
   // An edge a rounding error away from a pixel's edge still covers that pixel.
   constexpr double SLACK = 1e-6;
   const double x0 = std::ceil(d.x - SLACK), y0 = std::ceil(d.y - SLACK);
@@ -200,6 +193,24 @@ std::optional<PixelBox> opaquePixels(const StageRenderer::Item& item) {
   if (!(x1 > x0 && y1 > y0) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 || std::abs(x1) > 1e9 || std::abs(y1) > 1e9)
     return std::nullopt;
   return PixelBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+// The rectangle a plain shape covers opaquely, in its own space; empty when it covers none or is
+// not a plain shape.
+Rect opaqueShapeRect(const DisplayObject& o) {
+  if (typeid(o) != typeid(Shape)) return {};
+  return static_cast<const Shape&>(o).graphics().opaqueRect();
+}
+
+// The whole pixels that an item paints over with full opacity: those of a plain shape's opaque
+// rectangle, when nothing turns it.
+std::optional<PixelBox> opaquePixels(const StageRenderer::Item& item) {
+  if (item.group || item.alpha < 1) return std::nullopt;
+  const Matrix& m = item.matrix;
+  if (m.b != 0 || m.c != 0) return std::nullopt;
+  const Rect local = opaqueShapeRect(*item.object);
+  if (local.width <= 0 || local.height <= 0) return std::nullopt;
+  return innerPixels(m.apply(local));
 }
 
 // Marks the items that lie wholly under an opaque rectangle painted after them (a full-screen
@@ -215,6 +226,45 @@ void markCovered(std::vector<StageRenderer::Item>& items, int width, int height)
     if (auto opaque = opaquePixels(*it)) covers.push_back(*opaque);
   }
 }
+
+// Paints a raster of which the pixels in `inside` are all opaque (a shape's opaque rectangle, drawn
+// at the raster's own placement): those through an RGB24 view of the same memory, which pixman
+// composites as opaque (a copy at full alpha, a blend that reads no alpha below it) with the same
+// result, and the rim around them, where edges are antialiased, as it is.
+void paintWithOpaqueInside(cairo_t* cr, cairo_surface_t* raster, int x, int y, const PixelBox& inside, double alpha) {
+  const int w = cairo_image_surface_get_width(raster), h = cairo_image_surface_get_height(raster);
+  const PixelBox in{std::max(inside.x0, x), std::max(inside.y0, y), std::min(inside.x1, x + w), std::min(inside.y1, y + h)};
+  cairo_surface_t* view = nullptr;
+  if (in.x1 > in.x0 && in.y1 > in.y0) {
+    cairo_surface_flush(raster);
+    view = cairo_image_surface_create_for_data(cairo_image_surface_get_data(raster), CAIRO_FORMAT_RGB24, w, h,
+                                               cairo_image_surface_get_stride(raster));
+  }
+  if (!view || cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
+    if (view) cairo_surface_destroy(view);
+    cairo_set_source_surface(cr, raster, x, y);
+    cairo_paint_with_alpha(cr, alpha);
+    return;
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, in.x0, in.y0, in.x1 - in.x0, in.y1 - in.y0);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, view, x, y);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+  cairo_surface_destroy(view);
+  // The rim: up to four strips, which cairo keeps as pixel boxes rather than a mask.
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, in.y0 - y);
+  cairo_rectangle(cr, x, in.y1, w, y + h - in.y1);
+  cairo_rectangle(cr, x, in.y0, in.x0 - x, in.y1 - in.y0);
+  cairo_rectangle(cr, in.x1, in.y0, x + w - in.x1, in.y1 - in.y0);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, raster, x, y);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+}
+
 // Steps of the rounded transform that a turning or scaling object is rasterised for.
 constexpr double LINEAR_GRID = 32;
 
@@ -411,10 +461,22 @@ void StageRenderer::paint(void* crv, Item& item) {
   if (motion == AT_REST && cache->size() > 1) entry = &cache->keepOnly(*entry);
   if (!entry->surface) return;
   switch (motion) {
-    case AT_REST:
-      cairo_set_source_surface(cr, entry->surface, ix + entry->originX, iy + entry->originY);
-      cairo_paint_with_alpha(cr, item.alpha);
+    case AT_REST: {
+      const int x = ix + entry->originX, y = iy + entry->originY;
+      // A large opaque rectangle (a backdrop) is composited as opaque where the raster shows it so.
+      const Rect opaque = item.group || m.b != 0 || m.c != 0 ? Rect{} : opaqueShapeRect(o);
+      constexpr double MIN_OPAQUE_PIXELS = 64 * 64;
+      std::optional<PixelBox> inside;
+      if (opaque.width * opaque.height * std::abs(m.a * m.d) >= MIN_OPAQUE_PIXELS)
+        inside = innerPixels(Matrix{m.a, 0, 0, m.d, ix + fx, iy + fy}.apply(opaque));
+      if (inside) {
+        paintWithOpaqueInside(cr, entry->surface, x, y, *inside, item.alpha);
+      } else {
+        cairo_set_source_surface(cr, entry->surface, x, y);
+        cairo_paint_with_alpha(cr, item.alpha);
+      }
       break;
+    }
     case MOVING:
       cairo_set_source_surface(cr, entry->surface, m.tx + entry->originX, m.ty + entry->originY);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
