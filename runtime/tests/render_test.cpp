@@ -373,6 +373,64 @@ TEST(Render, ABoxBlurIsTheMeanOfEachPixelsWindowExactlyAtEveryRadiusAndPassCount
   }
 }
 
+// A drop shadow puts the object over its blurred, tinted, offset alpha: the object painted over a
+// surface holding the shadow, byte for byte, however it is computed.
+TEST(Render, ADropShadowIsTheObjectPaintedOverItsBlurredTintedOffsetAlpha) {
+  auto object = [] {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 120);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgba(cr, 0.9, 0.45, 0.1, 1);
+    cairo_arc(cr, 60.3, 50.6, 31, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0.2, 0.4, 0.9, 0.55);
+    cairo_rectangle(cr, 70.5, 40.25, 60, 45);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return s;
+  };
+  struct Case {
+    double distance, angle, alpha, strength, blur, scale;
+  } cases[] = {{5, 90, 0.45, 1, 8, 1}, {4, 45, 0.8, 1.5, 4, 1.6}, {0, 0, 1, 1, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "distance " << c.distance << " angle " << c.angle);
+    rt::DropShadowFilter f;
+    f.distance = c.distance;
+    f.angle = c.angle;
+    f.alpha = c.alpha;
+    f.strength = c.strength;
+    f.blurX = f.blurY = c.blur;
+    f.color = 0x120A30;
+    cairo_surface_t* shadowed = rt::applyFilters(object(), {f}, c.scale);
+
+    cairo_surface_t* source = object();
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, 160, 120);
+    cairo_t* mc = cairo_create(mask);
+    const double rad = c.angle * M_PI / 180;
+    cairo_set_source_surface(mc, source, std::cos(rad) * c.distance * c.scale, std::sin(rad) * c.distance * c.scale);
+    cairo_paint(mc);
+    cairo_destroy(mc);
+    rt::boxBlurA8(mask, c.blur * c.scale / 2, c.blur * c.scale / 2, 1);
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 120);
+    cairo_t* cr = cairo_create(expected);
+    cairo_set_source_rgba(cr, 0x12 / 255.0, 0x0A / 255.0, 0x30 / 255.0, std::min(1.0, c.alpha * c.strength));
+    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+
+    cairo_surface_flush(shadowed);
+    cairo_surface_flush(expected);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y) {
+      auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(shadowed) + y * cairo_image_surface_get_stride(shadowed));
+      auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(expected) + y * cairo_image_surface_get_stride(expected));
+      for (int x = 0; x < 160; ++x) wrong += a[x] != b[x];
+    }
+    EXPECT_EQ(wrong, 0);
+    for (cairo_surface_t* s : {shadowed, source, mask, expected}) cairo_surface_destroy(s);
+  }
+}
+
 TEST(Render, GradientsVaryAcrossTheirBox) {
   for (bool caching : {true, false}) {
     SCOPED_TRACE(caching ? "cached" : "vectors");

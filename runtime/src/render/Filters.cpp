@@ -98,16 +98,24 @@ cairo_surface_t* applyFilters(cairo_surface_t* source, const std::vector<DropSha
     int passes = std::clamp(f.quality, 1, 3);
     boxBlurA8(mask, f.blurX * scale / 2 / std::sqrt(passes), f.blurY * scale / 2 / std::sqrt(passes), passes);
 
+    const double shadowAlpha = std::clamp(f.alpha * f.strength, 0.0, 1.0);
+    if (!f.knockout && !f.hideObject) {
+      // The shadow goes under the object in place: the same sum as the object painted over the
+      // shadow, without a third surface of the raster's size.
+      cairo_t* cr = cairo_create(source);
+      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+      setSourceRgb(cr, f.color, shadowAlpha);
+      cairo_mask_surface(cr, mask, 0, 0);
+      cairo_destroy(cr);
+      cairo_surface_destroy(mask);
+      continue;
+    }
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(out);
-    setSourceRgb(cr, f.color, std::clamp(f.alpha * f.strength, 0.0, 1.0));
+    setSourceRgb(cr, f.color, shadowAlpha);
     cairo_mask_surface(cr, mask, 0, 0);
     if (f.knockout) {
       cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-      cairo_set_source_surface(cr, source, 0, 0);
-      cairo_paint(cr);
-    } else if (!f.hideObject) {
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
       cairo_set_source_surface(cr, source, 0, 0);
       cairo_paint(cr);
     }
