@@ -1,6 +1,7 @@
 #include "rt/render/StageRenderer.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -265,6 +266,41 @@ void paintWithOpaqueInside(cairo_t* cr, cairo_surface_t* raster, int x, int y, c
   cairo_restore(cr);
 }
 
+// Rasters of this size or more get memory pages of their own, which go back to the system with the
+// raster. Taken from the heap, the ever larger rasters of a zoom left holes that the next one did
+// not fit, and the heap kept the megabytes it grew by for the rest of the run.
+constexpr std::size_t OWN_PAGES_BYTES = 512 * 1024;
+const cairo_user_data_key_t OWN_PAGES_KEY{};
+
+struct OwnPages {
+  void* at;
+  std::size_t size;
+};
+
+cairo_surface_t* newRasterSurface(int w, int h) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  const std::size_t bytes = static_cast<std::size_t>(std::max(stride, 0)) * static_cast<std::size_t>(std::max(h, 0));
+  if (bytes < OWN_PAGES_BYTES) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  // Fresh pages read as zero: the transparent surface cairo would have cleared.
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages), CAIRO_FORMAT_ARGB32, w, h, stride);
+  auto* own = new OwnPages{pages, bytes};
+  const auto release = [](void* data) {
+    auto* p = static_cast<OwnPages*>(data);
+    munmap(p->at, p->size);
+    delete p;
+  };
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &OWN_PAGES_KEY, own, release) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    release(own);
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  }
+  return surface;
+}
+
 // Steps of the rounded transform that a turning or scaling object is rasterised for.
 constexpr double LINEAR_GRID = 32;
 
@@ -289,7 +325,7 @@ Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double f
   int w = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.right())) - x0);
   int h = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.bottom())) - y0);
   if (w <= 0 || h <= 0) return {};
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* surface = newRasterSurface(w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, aa);
   cairo_translate(cr, -x0, -y0);
@@ -502,7 +538,7 @@ void* StageRenderer::render(Stage& stage, void* target) {
   int w = stage.viewportWidth(), h = stage.viewportHeight();
   if (target ? target != surface_ : !surface_ || !ownsSurface_ || w != width_ || h != height_) {
     if (surface_ && ownsSurface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
-    surface_ = target ? target : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    surface_ = target ? target : newRasterSurface(w, h);
     ownsSurface_ = !target;
     forceFull_ = true;
   }
