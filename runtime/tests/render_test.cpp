@@ -674,6 +674,25 @@ TEST(RenderCaching, aLargeObjectThatKeepsGrowingHoldsBoundedRasterMemory) {
   EXPECT_GT(rasters, 12u);
 }
 
+TEST(RenderCaching, aPanelDrawnAsALayerWhileItFadedInKeepsNoLayerRasterOnceOpaque) {
+  Harness h(400, 300);
+  auto panel = rt::make<Sprite>();
+  panel->addChild(rect(0, 0, 200, 150, 0x3366FF));
+  panel->addChild(rect(100, 75, 200, 150, 0xE0A020));
+  panel->setPosition(20, 20);
+  panel->setAlpha(0.3);
+  h.stage().addChild(panel);
+  Frame faded(h.runtime().renderNow());
+  ASSERT_NE(panel->renderCache(), nullptr);
+  EXPECT_GT(panel->renderCache()->bytes(), 0u);
+
+  panel->setAlpha(1);
+  Frame opaque(h.runtime().renderNow());
+  EXPECT_EQ(panel->renderCache()->bytes(), 0u);
+  EXPECT_EQ(opaque.rgb(50, 50), 0x3366FFu);
+  EXPECT_EQ(opaque.rgb(150, 150), 0xE0A020u);
+}
+
 TEST(Render, AGraphicsKnowsTheRectangleItCoversOpaquely) {
   rt::Gradient opaque = horizontalGradient(100, 50, 0x000000, 0xFFFFFF);
   rt::Gradient seeThrough = opaque;

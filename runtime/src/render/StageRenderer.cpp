@@ -425,6 +425,11 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
     out.push_back({o.serial(), &o, m, a, rect, state, true, motion});
     return;
   }
+  // A container drawn as a layer while it faded in keeps nothing to paint of its own once opaque:
+  // the layer's rasters would stay for as long as it lives (a tutorial panel's, a screenful).
+  if (!o.hasContent()) {
+    if (RenderCache* cache = o.renderCache(); cache && cache->size() > 0) cache->clear();
+  }
   if (o.hasContent()) {
     Rect local = container ? (container->graphicsIfAny() ? container->graphicsIfAny()->bounds() : Rect{}) : o.localBounds();
     std::uint64_t state = o.serial();
