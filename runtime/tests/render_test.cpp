@@ -693,6 +693,41 @@ TEST(RenderCaching, aPanelDrawnAsALayerWhileItFadedInKeepsNoLayerRasterOnceOpaqu
   EXPECT_EQ(opaque.rgb(150, 150), 0xE0A020u);
 }
 
+// A splash over the game's background: the background, never drawn while covered, is rasterised
+// ahead in the quiet frames, so that the frame the splash starts fading in draws no raster, and
+// shows what a fresh full repaint shows.
+TEST(RenderCaching, contentBuiltUnderAnOpaqueCoverIsRasterisedAheadAndItsUncoveringDrawsNoRaster) {
+  Harness h(320, 240);
+  auto background = rt::make<Shape>();
+  background->graphics().beginGradientFill(horizontalGradient(320, 240, 0x4FB0EA, 0xEFFBFF));
+  background->graphics().drawRect(0, 0, 320, 240);
+  background->graphics().endFill();
+  background->graphics().beginFill(0xFFFFFF, 0.9);
+  background->graphics().drawCircle(120, 80, 30);
+  background->graphics().endFill();
+  auto cover = rect(0, 0, 320, 240, 0x2A1B5E);
+  auto ticker = rect(10, 10, 8, 8, 0xFFFFFF);
+  h.stage().addChild(background);
+  h.stage().addChild(cover);
+  h.stage().addChild(ticker);
+  StageRenderer& renderer = h.runtime().renderer();
+  renderer.render(h.stage());
+  EXPECT_EQ(background->renderCache(), nullptr);  // covered: not drawn
+  // Quiet frames: something small moves on the cover.
+  for (int i = 1; i <= 3; ++i) {
+    ticker->setX(10 + i);
+    renderer.render(h.stage());
+  }
+  ASSERT_NE(background->renderCache(), nullptr);
+  EXPECT_GT(background->renderCache()->bytes(), 0u);
+
+  cover->setAlpha(0.9);
+  Frame uncovered(renderer.render(h.stage()));
+  EXPECT_EQ(renderer.stats().rasterised, 0u);
+  StageRenderer fresh;
+  EXPECT_EQ(uncovered.countDifferences(Frame(fresh.render(h.stage())), 0, "render-uncovered"), 0);
+}
+
 TEST(Render, AGraphicsKnowsTheRectangleItCoversOpaquely) {
   rt::Gradient opaque = horizontalGradient(100, 50, 0x000000, 0xFFFFFF);
   rt::Gradient seeThrough = opaque;

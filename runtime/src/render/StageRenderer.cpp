@@ -173,6 +173,9 @@ void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha
 }
 
 constexpr int MAX_RASTER = 4096;
+// A frame that repainted no more than this share of the screen and made no raster leaves time to
+// rasterise covered content ahead.
+constexpr double QUIET_SHARE = 0.25;
 
 struct PixelBox {
   int x0, y0, x1, y1;
@@ -362,6 +365,50 @@ double fractionQuantised(double v, int& whole) {
   return frac;
 }
 
+// The raster of an item's cache that it is painted from, made now when the cache has none for its
+// placement (counted in `rasterised`); where it goes: the integer part of the translation, and the
+// quantised fraction and the transform the raster was made for.
+struct CachedRaster {
+  RenderCache::Entry* entry;
+  int ix, iy;
+  double fx, fy;
+  Matrix rasterMatrix;
+};
+
+CachedRaster cachedRaster(StageRenderer::Item& item, cairo_antialias_t aa, double filterScale, std::uint64_t& rasterised) {
+  DisplayObject& o = *item.object;
+  CachedRaster out{nullptr, 0, 0, 0, 0, {}};
+  out.fx = fractionQuantised(item.matrix.tx, out.ix);
+  out.fy = fractionQuantised(item.matrix.ty, out.iy);
+  RenderCache* cache = o.renderCache();
+  if (!cache) {
+    o.setRenderCache(std::make_unique<RenderCache>());
+    cache = o.renderCache();
+  }
+  cache->useContent(item.group ? subtreeState(o) : o.contentVersion());
+  const Matrix& m = item.matrix;
+  const int motion = item.motion;
+  Matrix& rasterMatrix = out.rasterMatrix;
+  rasterMatrix = {m.a, m.b, m.c, m.d, out.fx, out.fy};
+  if (motion == MOVING) rasterMatrix.tx = rasterMatrix.ty = 0;
+  if (motion == TRANSFORMING) {
+    auto grid = [](double v) { return std::round(v * LINEAR_GRID) / LINEAR_GRID; };
+    rasterMatrix = {grid(m.a), grid(m.b), grid(m.c), grid(m.d), 0, 0};
+    if (!drawable(rasterMatrix)) rasterMatrix = {m.a, m.b, m.c, m.d, 0, 0};
+  }
+  std::uint64_t placement = static_cast<std::uint64_t>(motion);
+  mixMatrix(placement, rasterMatrix);
+  mix(placement, static_cast<std::uint64_t>(aa));
+  mix(placement, bitsOf(filterScale));
+  out.entry = cache->find(placement);
+  if (!out.entry) {
+    Raster r = rasterise(o, rasterMatrix, item.group, filterScale, aa);
+    out.entry = &cache->add(placement, r.surface, r.x, r.y);
+    ++rasterised;
+  }
+  return out;
+}
+
 }  // namespace
 
 void drawDisplayObject(void* surface, const DisplayObject& object, const Matrix& matrix) {
@@ -470,34 +517,14 @@ void StageRenderer::paint(void* crv, Item& item) {
     }
     return;
   }
-  int ix = 0, iy = 0;
-  double fx = fractionQuantised(item.matrix.tx, ix);
-  double fy = fractionQuantised(item.matrix.ty, iy);
+  const CachedRaster cached = cachedRaster(item, aa, filterScale_, stats_.rasterised);
+  RenderCache::Entry* entry = cached.entry;
   RenderCache* cache = o.renderCache();
-  if (!cache) {
-    o.setRenderCache(std::make_unique<RenderCache>());
-    cache = o.renderCache();
-  }
-  cache->useContent(item.group ? subtreeState(o) : o.contentVersion());
   const Matrix& m = item.matrix;
   const int motion = item.motion;
-  Matrix rasterMatrix{m.a, m.b, m.c, m.d, fx, fy};
-  if (motion == MOVING) rasterMatrix.tx = rasterMatrix.ty = 0;
-  if (motion == TRANSFORMING) {
-    auto grid = [](double v) { return std::round(v * LINEAR_GRID) / LINEAR_GRID; };
-    rasterMatrix = {grid(m.a), grid(m.b), grid(m.c), grid(m.d), 0, 0};
-    if (!drawable(rasterMatrix)) rasterMatrix = {m.a, m.b, m.c, m.d, 0, 0};
-  }
-  std::uint64_t placement = static_cast<std::uint64_t>(motion);
-  mixMatrix(placement, rasterMatrix);
-  mix(placement, static_cast<std::uint64_t>(aa));
-  mix(placement, bitsOf(filterScale_));
-  RenderCache::Entry* entry = cache->find(placement);
-  if (!entry) {
-    Raster r = rasterise(o, rasterMatrix, item.group, filterScale_, aa);
-    entry = &cache->add(placement, r.surface, r.x, r.y);
-    ++stats_.rasterised;
-  }
+  const int ix = cached.ix, iy = cached.iy;
+  const double fx = cached.fx, fy = cached.fy;
+  const Matrix& rasterMatrix = cached.rasterMatrix;
   // Come to rest: the rasters of the way there are not needed any more.
   if (motion == AT_REST && cache->size() > 1) entry = &cache->keepOnly(*entry);
   if (!entry->surface) return;
@@ -661,8 +688,26 @@ void* StageRenderer::render(Stage& stage, void* target) {
   }
   cairo_region_destroy(damage);
   forceFull_ = false;
+  if (caching_ && stats_.rasterised == 0 && stats_.damagedArea <= QUIET_SHARE * w * h) prepareCovered();
   std::swap(previous_, current_);
   return surface_;
+}
+
+// Content under an opaque cover that has never been drawn (a screen built beneath the one that
+// shows, as the game's background is beneath the splash) would all be drawn in the frame that
+// uncovers it, a fade's first; one object of it is rasterised ahead in a frame that drew little.
+void StageRenderer::prepareCovered() {
+  for (Item& item : current_) {
+    if (!item.covered) continue;
+    DisplayObject& o = *item.object;
+    const RenderCache* cache = o.renderCache();
+    if ((cache && cache->size() > 0) || (!item.group && dynamic_cast<Bitmap*>(&o))) continue;
+    if (item.deviceRect.width > MAX_RASTER || item.deviceRect.height > MAX_RASTER) continue;
+    auto aa = antialiasFor(o.stage() ? o.stage()->quality() : StageQuality::High);
+    std::uint64_t made = 0;
+    cachedRaster(item, aa, filterScale_, made);
+    return;
+  }
 }
 
 bool StageRenderer::writePng(const std::string& path) const {

@@ -64,6 +64,7 @@ public:
 private:
   void collect(DisplayObject& object, const Matrix& parent, double alpha, std::vector<Item>& out);
   void paint(void* cr, Item& item);
+  void prepareCovered();
   int trackMotion(std::uint64_t serial, const Matrix& m);
 
   // How each object's placement changed over its last few frames, by serial.
