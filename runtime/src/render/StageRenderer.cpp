@@ -472,12 +472,11 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
     out.push_back({o.serial(), &o, m, a, rect, state, true, motion});
     return;
   }
-  // A container drawn as a layer while it faded in keeps nothing to paint of its own once opaque:
-  // the layer's rasters would stay for as long as it lives (a tutorial panel's, a screenful).
   if (!o.hasContent()) {
+    // A container drawn as a layer while it faded in has nothing of its own to paint once opaque:
+    // the layer's rasters would stay for as long as it lives (a tutorial panel's, a screenful).
     if (RenderCache* cache = o.renderCache(); cache && cache->size() > 0) cache->clear();
-  }
-  if (o.hasContent()) {
+  } else {
     Rect local = container ? (container->graphicsIfAny() ? container->graphicsIfAny()->bounds() : Rect{}) : o.localBounds();
     std::uint64_t state = o.serial();
     mix(state, o.contentVersion());
