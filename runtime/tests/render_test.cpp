@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,6 +18,8 @@
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
 #include "rt/display/TextField.h"
+#include "rt/render/Filters.h"
+#include "rt/render/RenderCache.h"
 #include "rt/render/StageRenderer.h"
 #include "rt/testing/Harness.h"
 
@@ -326,6 +330,107 @@ TEST(Render, ADropShadowDarkensPixelsBesideTheObjectOnTheSideItFalls) {
   EXPECT_EQ(f.rgb(150, 150), 0xFFFFFFu);
 }
 
+// The mean of each byte's window along one line, those past the ends counting as zero: the blur's
+// definition, written as plainly as it can be.
+void referenceBlurLine(const std::uint8_t* src, std::uint8_t* dst, int n, int step, int r) {
+  for (int i = 0; i < n; ++i) {
+    int sum = 0;
+    for (int k = i - r; k <= i + r; ++k) sum += (k >= 0 && k < n) ? src[k * step] : 0;
+    dst[i * step] = static_cast<std::uint8_t>(sum / (2 * r + 1));
+  }
+}
+
+TEST(Render, ABoxBlurIsTheMeanOfEachPixelsWindowExactlyAtEveryRadiusAndPassCount) {
+  struct Case {
+    int width, height;
+    double radiusX, radiusY;
+    int passes;
+  } cases[] = {{37, 23, 4, 4, 1}, {64, 40, 0, 6, 2}, {20, 64, 9.6, 0.4, 3}, {9, 7, 30, 12, 1}, {300, 5, 140, 2, 1}};
+  std::srand(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " r " << c.radiusX << "," << c.radiusY);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, c.width, c.height);
+    const int stride = cairo_image_surface_get_stride(mask);
+    std::uint8_t* data = cairo_image_surface_get_data(mask);
+    // Noise, with a solid block whose windows reach the largest sums.
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        data[y * stride + x] = (x < c.width / 2 && y < c.height / 2) ? 255 : static_cast<std::uint8_t>(std::rand() % 256);
+    cairo_surface_mark_dirty(mask);
+    std::vector<std::uint8_t> expected(data, data + stride * c.height), across(expected.size());
+    const int rx = static_cast<int>(std::round(c.radiusX)), ry = static_cast<int>(std::round(c.radiusY));
+    for (int p = 0; p < c.passes; ++p) {
+      for (int y = 0; y < c.height; ++y) referenceBlurLine(&expected[y * stride], &across[y * stride], c.width, 1, rx);
+      for (int x = 0; x < c.width; ++x) referenceBlurLine(&across[x], &expected[x], c.height, stride, ry);
+    }
+    rt::boxBlurA8(mask, c.radiusX, c.radiusY, c.passes);
+    cairo_surface_flush(mask);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) wrong += data[y * stride + x] != expected[y * stride + x];
+    EXPECT_EQ(wrong, 0);
+    cairo_surface_destroy(mask);
+  }
+}
+
+// A drop shadow puts the object over its blurred, tinted, offset alpha: the object painted over a
+// surface holding the shadow, byte for byte, however it is computed.
+TEST(Render, ADropShadowIsTheObjectPaintedOverItsBlurredTintedOffsetAlpha) {
+  auto object = [] {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 120);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgba(cr, 0.9, 0.45, 0.1, 1);
+    cairo_arc(cr, 60.3, 50.6, 31, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0.2, 0.4, 0.9, 0.55);
+    cairo_rectangle(cr, 70.5, 40.25, 60, 45);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return s;
+  };
+  struct Case {
+    double distance, angle, alpha, strength, blur, scale;
+  } cases[] = {{5, 90, 0.45, 1, 8, 1}, {4, 45, 0.8, 1.5, 4, 1.6}, {0, 0, 1, 1, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "distance " << c.distance << " angle " << c.angle);
+    rt::DropShadowFilter f;
+    f.distance = c.distance;
+    f.angle = c.angle;
+    f.alpha = c.alpha;
+    f.strength = c.strength;
+    f.blurX = f.blurY = c.blur;
+    f.color = 0x120A30;
+    cairo_surface_t* shadowed = rt::applyFilters(object(), {f}, c.scale);
+
+    cairo_surface_t* source = object();
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, 160, 120);
+    cairo_t* mc = cairo_create(mask);
+    const double rad = c.angle * M_PI / 180;
+    cairo_set_source_surface(mc, source, std::cos(rad) * c.distance * c.scale, std::sin(rad) * c.distance * c.scale);
+    cairo_paint(mc);
+    cairo_destroy(mc);
+    rt::boxBlurA8(mask, c.blur * c.scale / 2, c.blur * c.scale / 2, 1);
+    cairo_surface_t* expected = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 120);
+    cairo_t* cr = cairo_create(expected);
+    cairo_set_source_rgba(cr, 0x12 / 255.0, 0x0A / 255.0, 0x30 / 255.0, std::min(1.0, c.alpha * c.strength));
+    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+
+    cairo_surface_flush(shadowed);
+    cairo_surface_flush(expected);
+    int wrong = 0;
+    for (int y = 0; y < 120; ++y) {
+      auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(shadowed) + y * cairo_image_surface_get_stride(shadowed));
+      auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(expected) + y * cairo_image_surface_get_stride(expected));
+      for (int x = 0; x < 160; ++x) wrong += a[x] != b[x];
+    }
+    EXPECT_EQ(wrong, 0);
+    for (cairo_surface_t* s : {shadowed, source, mask, expected}) cairo_surface_destroy(s);
+  }
+}
+
 TEST(Render, GradientsVaryAcrossTheirBox) {
   for (bool caching : {true, false}) {
     SCOPED_TRACE(caching ? "cached" : "vectors");
@@ -460,6 +565,54 @@ TEST(Render, AShadowedChildOfATranslucentGroupKeepsItsShadowPastTheGroupsEdge) {
   EXPECT_LT(d.frame.brightness(115, 115), 3 * 255 - 150);
 }
 
+// A translucent container that holds one thing (a shape, or a shadowed panel one level down) shows
+// what a layer of it showed, and fading it out paints the raster its child already has.
+TEST(Render, ATranslucentContainerOfOneChildShowsWhatItsLayerShowedAndFadesWithoutNewRasters) {
+  struct Case {
+    const char* what;
+    bool shadowed;
+  } cases[] = {{"a shape", false}, {"a shadowed panel", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h(200, 200);
+    auto fading = rt::make<Sprite>();
+    fading->setPosition(30, 40);
+    auto inner = rt::make<Sprite>();
+    auto disc = rt::make<Shape>();
+    disc->graphics().beginGradientFill(horizontalGradient(100, 80, 0xE04020, 0x2040E0));
+    disc->graphics().drawEllipse(0, 0, 100, 80);
+    disc->graphics().endFill();
+    inner->addChild(disc);
+    if (c.shadowed) {
+      rt::DropShadowFilter shadow;
+      shadow.distance = 6;
+      shadow.blurX = shadow.blurY = 6;
+      inner->setFilters({shadow});
+    }
+    fading->addChild(inner);
+    h.stage().addChild(fading);
+    fading->setAlpha(0.6);
+    Frame alone(h.runtime().renderNow());
+    // A second child, though it draws nothing, makes the container a layer of its own.
+    auto nothing = rt::make<Shape>();
+    fading->addChild(nothing);
+    Frame layered(h.runtime().renderNow());
+    EXPECT_EQ(alone.countDifferences(layered, 2, std::string("render-one-child-") + (c.shadowed ? "shadow" : "shape")), 0);
+
+    // From opaque into the fade, the child's raster serves every step.
+    fading->removeChild(nothing);
+    fading->setAlpha(1);
+    h.runtime().renderNow();
+    std::uint64_t rasters = 0;
+    for (int i = 1; i <= 10; ++i) {
+      fading->setAlpha(1 - 0.08 * i);
+      h.runtime().renderNow();
+      rasters += h.runtime().renderer().stats().rasterised;
+    }
+    EXPECT_EQ(rasters, 0u);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -502,6 +655,77 @@ TEST(RenderCaching, anObjectMovingOrPulsingIsBlittedNotRasterisedEveryFrameAndIs
   vectors.setCaching(false);
   Frame rested(renderer.render(stage));
   EXPECT_LT(rested.countDifferences(Frame(vectors.render(stage)), 96, "render-caching-rest"), 40);
+}
+
+TEST(RenderCaching, aLargeObjectThatKeepsGrowingHoldsBoundedRasterMemory) {
+  Harness h(800, 600);
+  auto panel = rect(20, 20, 360, 260, 0x3366FF);
+  h.stage().addChild(panel);
+  StageRenderer& renderer = h.runtime().renderer();
+  std::uint64_t rasters = 0;
+  for (int i = 0; i <= 40; ++i) {
+    panel->setScale(1 + 0.02 * i);
+    renderer.render(h.stage());
+    rasters += renderer.stats().rasterised;
+    ASSERT_NE(panel->renderCache(), nullptr);
+    EXPECT_LE(panel->renderCache()->bytes(), rt::RenderCache::MAX_BYTES) << "frame " << i;
+  }
+  // It grew through far more rounded scales than the bound leaves rasters for.
+  EXPECT_GT(rasters, 12u);
+}
+
+TEST(RenderCaching, aPanelDrawnAsALayerWhileItFadedInKeepsNoLayerRasterOnceOpaque) {
+  Harness h(400, 300);
+  auto panel = rt::make<Sprite>();
+  panel->addChild(rect(0, 0, 200, 150, 0x3366FF));
+  panel->addChild(rect(100, 75, 200, 150, 0xE0A020));
+  panel->setPosition(20, 20);
+  panel->setAlpha(0.3);
+  h.stage().addChild(panel);
+  Frame faded(h.runtime().renderNow());
+  ASSERT_NE(panel->renderCache(), nullptr);
+  EXPECT_GT(panel->renderCache()->bytes(), 0u);
+
+  panel->setAlpha(1);
+  Frame opaque(h.runtime().renderNow());
+  EXPECT_EQ(panel->renderCache()->bytes(), 0u);
+  EXPECT_EQ(opaque.rgb(50, 50), 0x3366FFu);
+  EXPECT_EQ(opaque.rgb(150, 150), 0xE0A020u);
+}
+
+// A splash over the game's background: the background, never drawn while covered, is rasterised
+// ahead in the quiet frames, so that the frame the splash starts fading in draws no raster, and
+// shows what a fresh full repaint shows.
+TEST(RenderCaching, contentBuiltUnderAnOpaqueCoverIsRasterisedAheadAndItsUncoveringDrawsNoRaster) {
+  Harness h(320, 240);
+  auto background = rt::make<Shape>();
+  background->graphics().beginGradientFill(horizontalGradient(320, 240, 0x4FB0EA, 0xEFFBFF));
+  background->graphics().drawRect(0, 0, 320, 240);
+  background->graphics().endFill();
+  background->graphics().beginFill(0xFFFFFF, 0.9);
+  background->graphics().drawCircle(120, 80, 30);
+  background->graphics().endFill();
+  auto cover = rect(0, 0, 320, 240, 0x2A1B5E);
+  auto ticker = rect(10, 10, 8, 8, 0xFFFFFF);
+  h.stage().addChild(background);
+  h.stage().addChild(cover);
+  h.stage().addChild(ticker);
+  StageRenderer& renderer = h.runtime().renderer();
+  renderer.render(h.stage());
+  EXPECT_EQ(background->renderCache(), nullptr);  // covered: not drawn
+  // Quiet frames: something small moves on the cover.
+  for (int i = 1; i <= 3; ++i) {
+    ticker->setX(10 + i);
+    renderer.render(h.stage());
+  }
+  ASSERT_NE(background->renderCache(), nullptr);
+  EXPECT_GT(background->renderCache()->bytes(), 0u);
+
+  cover->setAlpha(0.9);
+  Frame uncovered(renderer.render(h.stage()));
+  EXPECT_EQ(renderer.stats().rasterised, 0u);
+  StageRenderer fresh;
+  EXPECT_EQ(uncovered.countDifferences(Frame(fresh.render(h.stage())), 0, "render-uncovered"), 0);
 }
 
 TEST(Render, AGraphicsKnowsTheRectangleItCoversOpaquely) {
@@ -613,6 +837,48 @@ TEST(Render, WhatAnOpaqueRectangleWhollyCoversIsNotPaintedAndTheFrameIsTheSame) 
   EXPECT_GE(renderer.stats().rasterised, 1u);
   EXPECT_EQ(through.countDifferences(Frame(vectors.render(stage)), 2, "render-see-through-cover"), 0);
   EXPECT_GT(std::abs(through.channel(200, 120, 16) - covered.channel(200, 120, 16)), 3);
+}
+
+// A backdrop's opaque inside is composited as opaque; the picture is what the same drawing shows
+// without that shortcut (here in a container, which the renderer does not look into for it).
+TEST(Render, AnOpaqueBackdropDrawsTheSamePixelsOpaqueOrFadingAsWithoutItsOpaqueShortcut) {
+  auto drawOn = [](rt::Graphics& g) {
+    g.beginGradientFill(horizontalGradient(240, 150, 0x7E5AD6, 0x2A1B5E));
+    g.drawRect(0, 0, 240, 150);
+    g.endFill();
+    g.beginFill(0xFFFFFF, 0.8);
+    g.drawCircle(40.3, 30.7, 6);
+    g.endFill();
+    g.beginFill(0xB79BF5, 0.55);
+    g.drawRect(-5, 120, 250, 40);
+    g.endFill();
+  };
+  for (double alpha : {1.0, 0.97, 0.6, 0.05}) {
+    SCOPED_TRACE(alpha);
+    std::vector<std::unique_ptr<Frame>> frames;
+    for (bool plain : {true, false}) {
+      Harness h(420, 260);
+      h.stage().setBackgroundColor(0x30A050);
+      h.stage().addChild(rect(300, 20, 80, 200, 0xE0A020));
+      std::shared_ptr<rt::DisplayObject> backdrop;
+      if (plain) {
+        auto shape = rt::make<Shape>();
+        drawOn(shape->graphics());
+        backdrop = shape;
+      } else {
+        auto holder = rt::make<Sprite>();
+        drawOn(holder->graphics());
+        backdrop = holder;
+      }
+      backdrop->setPosition(10.3, 7.6);
+      backdrop->setScaleX(1.6);
+      backdrop->setScaleY(1.25);
+      backdrop->setAlpha(alpha);
+      h.stage().addChild(backdrop);
+      frames.push_back(std::make_unique<Frame>(h.runtime().renderNow()));
+    }
+    EXPECT_EQ(frames[0]->countDifferences(*frames[1], 0, "render-opaque-backdrop"), 0);
+  }
 }
 
 TEST(Render, ARadialGradientLooksAsCairoDrawsIt) {

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,6 +223,42 @@ TEST_F(WindowTest, whatTheWindowShowsEqualsTheHeadlessFrameAndOnlyDamageIsHanded
   // An unchanged frame hands nothing over.
   runtime_->loop().advanceFrames(1);
   EXPECT_EQ(window().presentStats().pixels, 0u);
+}
+
+// The frame is drawn straight into the window's own pixels; a frame drawn elsewhere between two
+// (a picture taken for a test) and a window made larger do not leave stale pixels on show.
+TEST_F(WindowTest, aFrameDrawnIntoTheWindowsOwnPixelsStaysWholeAcrossAnotherSurfaceAndAResize) {
+  open(320, 200);
+  stage().setBackgroundColor(0x204060);
+  auto mover = box(20, 40, 60, 60, 0xE0A020);
+  stage().addChild(mover);
+  settle(2);
+  bool fresh = false;
+  EXPECT_EQ(runtime_->renderer().surface(), window().frameSurface(320, 200, fresh));
+  EXPECT_FALSE(fresh);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"moved, and drawn at once into another surface", [&] {
+         mover->setX(150);
+         runtime_->renderNow();
+       }},
+      {"the window made larger", [&] {
+         SDL_SetWindowSize(static_cast<SDL_Window*>(window().sdlWindow()), 360, 240);
+         for (int i = 0; i < 100 && stage().viewportWidth() != 360; ++i) settle(1);
+         mover->setX(250);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    settle(2);
+    Image picture = shown();
+    EXPECT_EQ(differingPixels(picture, headless()), 0);
+  }
+  EXPECT_EQ(stage().viewportWidth(), 360);
 }
 
 TEST_F(WindowTest, leavingTheWindowEndsOverForWhatWasUnderThePointer) {

@@ -148,6 +148,7 @@ struct WindowedRun {
   XwdImage shown;  // the last dump that showed a drawn picture
   std::size_t dumps = 0;
   Geometry app, console;
+  XwdImage consoleShown;  // the console's window, as last dumped
   std::string icon;  // "WIDTH HEIGHT" of the window's icon, empty without one
 };
 
@@ -200,6 +201,7 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
       "if [ -n \"$3\" ] && [ $((i % 2)) -eq 0 ] && grep -q 'API created successfully.' \"$1/run.log\" && "
       "! grep -q 'Game state is:main_menu' \"$1/run.log\"; then \"$2\" click Lumvar $3 2>/dev/null; fi; "
       "xwd -name Lumvar -silent -out \"$1/shot-$i.xwd\" 2>/dev/null; "
+      "xwd -name 'Lumvar console' -silent -out \"$1/console.now\" 2>/dev/null && mv \"$1/console.now\" \"$1/console.xwd\"; "
       // Two seconds into the main menu the player closes the program (the normal shutdown).
       "if [ -n \"$3\" ] && grep -q 'Game state is:main_menu' \"$1/run.log\"; then menu=$((${menu:-0}+1)); "
       "[ $menu -ge 4 ] && kill -TERM $pid; fi; sleep 0.5; done; wait $pid";
@@ -217,6 +219,7 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
   run.log.assign((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
   run.app = lastGeometry(work / "app.txt");
   run.console = lastGeometry(work / "console.txt");
+  if (fs::exists(work / "console.xwd")) run.consoleShown = readXwd(work / "console.xwd");
   std::ifstream iconFile(work / "icon.txt");
   std::getline(iconFile, run.icon);
   std::vector<fs::path> shots;
@@ -316,6 +319,20 @@ TEST(WindowedRun, thePackagedSettingsShowTheMainMenuAfterTheSplashWithTheConsole
                        run.app.y < run.console.y + run.console.height && run.console.y < run.app.y + run.app.height;
   EXPECT_FALSE(overlap) << "app at " << run.app.x << "," << run.app.y << " console at " << run.console.x << ","
                         << run.console.y;
+  // It shows its log (dark text in its white box) and its green button below.
+  const XwdImage& console = run.consoleShown;
+  ASSERT_TRUE(console.error.empty() && !console.rgb.empty()) << console.error;
+  savePicture(console, "first-minute-console.png");
+  int text = 0, green = 0;
+  for (int y = 0; y < console.height; ++y)
+    for (int x = 0; x < console.width; ++x) {
+      const std::uint32_t c = console.rgb[std::size_t(y) * console.width + x];
+      const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+      if (y > 12 && y < 570 && x > 12 && x < 570 && r + g + b < 300) ++text;
+      if (y > 580 && g > r + 60 && g > b + 60) ++green;
+    }
+  EXPECT_GT(text, 300);
+  EXPECT_GT(green, 2000);
   fs::remove_all(work);
 #endif
 }

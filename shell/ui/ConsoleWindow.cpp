@@ -8,6 +8,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
+#include "rt/render/StageRenderer.h"
 #include "rt/sdl/Window.h"
 
 namespace shell {
@@ -62,8 +63,11 @@ ConsoleWindow::Placement ConsoleWindow::placeBeside(const Box& app, int consoleW
 
 struct ConsoleWindow::Impl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  // What was last drawn, and the window surface it was drawn into: a new surface (the window
+  // system resized the window) needs it drawn again.
+  std::weak_ptr<const rt::DisplayObject> content;
+  SDL_Surface* drawnOn = nullptr;
+  void* drawnPixels = nullptr;
   int width = 0;
   int height = 0;
   Uint32 windowId = 0;
@@ -167,10 +171,52 @@ struct ConsoleWindow::Impl {
     });
   }
 
+  // Draws the content into the window's own pixels, white beneath, and shows them. Where they are
+  // 32-bit xRGB (as cairo draws) the drawing goes straight there, else through a picture of its
+  // own; no further copy of the window's size is kept.
+  void draw(const rt::DisplayObject& shown) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    const Uint32 format = target->format->format;
+    if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(target) &&
+        target->pitch % 4 == 0) {
+      cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
+                                                                     CAIRO_FORMAT_ARGB32, target->w, target->h, target->pitch);
+      cairo_t* cr = cairo_create(surface);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      rt::drawDisplayObject(surface, shown, rt::Matrix{});
+      cairo_surface_flush(surface);
+      cairo_surface_destroy(surface);
+    } else {
+      rt::BitmapData pixels(target->w, target->h, 0xFFFFFFFF);
+      pixels.draw(shown);
+      auto* surface = static_cast<cairo_surface_t*>(pixels.surface());
+      cairo_surface_flush(surface);
+      // cairo's ARGB32 is native-endian ARGB, which is SDL's ARGB8888.
+      SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), target->w, target->h,
+                                                             32, cairo_image_surface_get_stride(surface),
+                                                             SDL_PIXELFORMAT_ARGB8888);
+      if (from) {
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(from, nullptr, target, nullptr);
+        SDL_FreeSurface(from);
+      }
+    }
+    drawnOn = target;
+    drawnPixels = target->pixels;
+    SDL_UpdateWindowSurface(window);
+  }
+
   void repaint() {
-    SDL_RenderClear(renderer);
-    if (texture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    auto shown = content.lock();
+    if (shown && (target != drawnOn || (target && target->pixels != drawnPixels))) {
+      draw(*shown);
+    } else if (target) {
+      SDL_UpdateWindowSurface(window);
+    }
   }
 };
 
@@ -188,13 +234,9 @@ std::unique_ptr<ConsoleWindow> ConsoleWindow::open(const std::string& title, int
   impl->onClick = std::move(onClick);
   const SDL_Point at = placeBesideApp(width, height);
   impl->window = SDL_CreateWindow(title.c_str(), at.x, at.y, width, height, SDL_WINDOW_UTILITY);
-  if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-  if (impl->renderer)
-    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
-                                      height);
-  if (!impl->texture) {
+  // The console draws into the window's software surface (on X11 a shared-memory image).
+  if (!impl->window || !SDL_GetWindowSurface(impl->window)) {
     rt::logWarning(LOG_TAG, std::string("no console window: ") + SDL_GetError());
-    if (impl->renderer) SDL_DestroyRenderer(impl->renderer);
     if (impl->window) SDL_DestroyWindow(impl->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
@@ -209,21 +251,13 @@ ConsoleWindow::ConsoleWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 
 ConsoleWindow::~ConsoleWindow() {
   SDL_SetEventFilter(impl_->previousFilter, impl_->previousUserdata);
-  SDL_DestroyTexture(impl_->texture);
-  SDL_DestroyRenderer(impl_->renderer);
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void ConsoleWindow::present(const rt::DisplayObject& content) {
-  rt::BitmapData pixels(impl_->width, impl_->height, 0xFFFFFFFF);
-  pixels.draw(content);
-  auto* surface = static_cast<cairo_surface_t*>(pixels.surface());
-  cairo_surface_flush(surface);
-  // cairo's ARGB32 is native-endian ARGB, which is SDL's ARGB8888.
-  SDL_UpdateTexture(impl_->texture, nullptr, cairo_image_surface_get_data(surface),
-                    cairo_image_surface_get_stride(surface));
-  impl_->repaint();
+  impl_->content = content.weak_from_this();
+  impl_->draw(content);
 }
 
 void ConsoleWindow::raise() { SDL_ShowWindow(impl_->window); }

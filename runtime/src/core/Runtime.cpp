@@ -105,7 +105,12 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
   loop_->addFrameHandler(FramePhase::EnterFrame, [this] { broadcastEnterFrame(); });
   loop_->addFrameHandler(FramePhase::Render, [this] {
     if (!options_.renderFrames && !window_) return;
-    void* surface = renderer_->render(*stage_);
+    // In a window the frame is drawn into the window's own pixels where it can be: presenting then
+    // copies nothing, and no second frame's worth of memory is kept.
+    bool fresh = false;
+    void* target = window_ ? window_->frameSurface(stage_->viewportWidth(), stage_->viewportHeight(), fresh) : nullptr;
+    if (fresh) renderer_->invalidate();
+    void* surface = renderer_->render(*stage_, target);
     if (tracing()) traceMark("drawn " + std::to_string(loop_->frameCount()));
     if (!window_) return;
     window_->present(surface, renderer_->damage());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "rt/render/CairoUtil.h"
@@ -17,19 +18,50 @@ double filterExtent(const std::vector<DropShadowFilter>& filters, double scale) 
 
 namespace {
 
-void blurLine(const std::uint8_t* src, std::uint8_t* dst, int n, int stride, int r) {
-  if (r <= 0) {
-    for (int i = 0; i < n; ++i) dst[i * stride] = src[i * stride];
-    return;
+// Division by a window's width as a multiply and a shift: exact for every sum of bytes a window that
+// narrow can hold (sum < 2^32 / width), and far cheaper than a division for each pixel.
+constexpr int MAX_FAST_WINDOW = 4095;
+
+struct WindowDivider {
+  explicit WindowDivider(int window) : window(window), factor((std::uint64_t{1} << 32) / window + 1) {}
+  std::uint8_t operator()(std::uint32_t sum) const {
+    return static_cast<std::uint8_t>(window <= MAX_FAST_WINDOW ? (sum * factor) >> 32 : sum / window);
   }
-  int window = 2 * r + 1;
-  int sum = 0;
-  for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < n) ? src[i * stride] : 0;
+  std::uint32_t window;
+  std::uint64_t factor;
+};
+
+// One row: each byte becomes the mean of the 2r+1 around it, those past the ends counting as zero.
+void blurRow(const std::uint8_t* src, std::uint8_t* dst, int n, int r, const WindowDivider& mean) {
+  std::uint32_t sum = 0;
+  for (int i = 0; i <= std::min(r, n - 1); ++i) sum += src[i];
   for (int i = 0; i < n; ++i) {
-    dst[i * stride] = static_cast<std::uint8_t>(sum / window);
-    int out = i - r, in = i + r + 1;
-    if (out >= 0) sum -= src[out * stride];
-    if (in < n) sum += src[in * stride];
+    dst[i] = mean(sum);
+    if (i - r >= 0) sum -= src[i - r];
+    if (i + r + 1 < n) sum += src[i + r + 1];
+  }
+}
+
+// The same down the columns, swept a row at a time with a running sum for each column: walking
+// each column on its own would touch a new cache line for every pixel.
+void blurColumns(const std::uint8_t* src, std::uint8_t* dst, int w, int h, int stride, int r,
+                 const WindowDivider& mean, std::vector<std::uint32_t>& sums) {
+  sums.assign(static_cast<std::size_t>(w), 0);
+  for (int y = 0; y <= std::min(r, h - 1); ++y) {
+    const std::uint8_t* row = src + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x) sums[x] += row[x];
+  }
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* out = dst + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w; ++x) out[x] = mean(sums[x]);
+    if (y - r >= 0) {
+      const std::uint8_t* row = src + static_cast<std::ptrdiff_t>(y - r) * stride;
+      for (int x = 0; x < w; ++x) sums[x] -= row[x];
+    }
+    if (y + r + 1 < h) {
+      const std::uint8_t* row = src + static_cast<std::ptrdiff_t>(y + r + 1) * stride;
+      for (int x = 0; x < w; ++x) sums[x] += row[x];
+    }
   }
 }
 
@@ -41,10 +73,12 @@ void boxBlurA8(cairo_surface_t* alpha, double radiusX, double radiusY, int passe
   int stride = cairo_image_surface_get_stride(alpha);
   std::uint8_t* data = cairo_image_surface_get_data(alpha);
   std::vector<std::uint8_t> tmp(static_cast<std::size_t>(stride) * h);
-  int rx = static_cast<int>(std::round(radiusX)), ry = static_cast<int>(std::round(radiusY));
+  std::vector<std::uint32_t> sums;
+  int rx = std::max(0, static_cast<int>(std::round(radiusX))), ry = std::max(0, static_cast<int>(std::round(radiusY)));
+  const WindowDivider meanX(2 * rx + 1), meanY(2 * ry + 1);
   for (int p = 0; p < passes; ++p) {
-    for (int y = 0; y < h; ++y) blurLine(data + y * stride, tmp.data() + y * stride, w, 1, rx);
-    for (int x = 0; x < w; ++x) blurLine(tmp.data() + x, data + x, h, stride, ry);
+    for (int y = 0; y < h; ++y) blurRow(data + y * stride, tmp.data() + y * stride, w, rx, meanX);
+    blurColumns(tmp.data(), data, w, h, stride, ry, meanY, sums);
   }
   cairo_surface_mark_dirty(alpha);
 }
@@ -64,16 +98,24 @@ cairo_surface_t* applyFilters(cairo_surface_t* source, const std::vector<DropSha
     int passes = std::clamp(f.quality, 1, 3);
     boxBlurA8(mask, f.blurX * scale / 2 / std::sqrt(passes), f.blurY * scale / 2 / std::sqrt(passes), passes);
 
+    const double shadowAlpha = std::clamp(f.alpha * f.strength, 0.0, 1.0);
+    if (!f.knockout && !f.hideObject) {
+      // The shadow goes under the object in place: the same sum as the object painted over the
+      // shadow, without a third surface of the raster's size.
+      cairo_t* cr = cairo_create(source);
+      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+      setSourceRgb(cr, f.color, shadowAlpha);
+      cairo_mask_surface(cr, mask, 0, 0);
+      cairo_destroy(cr);
+      cairo_surface_destroy(mask);
+      continue;
+    }
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(out);
-    setSourceRgb(cr, f.color, std::clamp(f.alpha * f.strength, 0.0, 1.0));
+    setSourceRgb(cr, f.color, shadowAlpha);
     cairo_mask_surface(cr, mask, 0, 0);
     if (f.knockout) {
       cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-      cairo_set_source_surface(cr, source, 0, 0);
-      cairo_paint(cr);
-    } else if (!f.hideObject) {
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
       cairo_set_source_surface(cr, source, 0, 0);
       cairo_paint(cr);
     }

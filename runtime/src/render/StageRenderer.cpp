@@ -1,6 +1,7 @@
 #include "rt/render/StageRenderer.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,30 @@ double subtreeFilterExtent(const DisplayObject& o, double filterScale) {
   return (o.filters().empty() ? 0 : filterExtent(o.filters(), filterScale)) + inner;
 }
 
+bool paintsAsOneLayer(const DisplayObject& o);
+
+// Whether what a container paints, children included, is one layer: its own drawing alone, or a
+// single child that paints as one layer. Painting it with an alpha then shows the same as painting
+// it into a layer and the layer with that alpha. Children that draw nothing but are not known to
+// (invisible fills, children faded to nothing further up) count as drawing.
+bool containerPaintsAsOneLayer(const Container& c) {
+  const DisplayObject* shown = nullptr;
+  for (const auto& child : c.children()) {
+    if (!child->visible() || child->alpha() <= 0) continue;
+    if (shown || c.hasContent()) return false;
+    shown = child.get();
+  }
+  return !shown || paintsAsOneLayer(*shown);
+}
+
+// A group raster is one layer, and so is a translucent container: the renderer draws it as a group
+// unless it already paints as one layer.
+bool paintsAsOneLayer(const DisplayObject& o) {
+  if (!o.filters().empty() || o.alpha() < 1) return true;
+  auto* c = dynamic_cast<const Container*>(&o);
+  return !c || containerPaintsAsOneLayer(*c);
+}
+
 // Draws an object (and, when asked, its subtree) on cr, whose matrix is the device space.
 void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha, bool subtree, double filterScale,
               cairo_antialias_t aa) {
@@ -148,6 +173,9 @@ void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha
 }
 
 constexpr int MAX_RASTER = 4096;
+// A frame that repainted no more than this share of the screen and made no raster leaves time to
+// rasterise covered content ahead.
+constexpr double QUIET_SHARE = 0.25;
 
 struct PixelBox {
   int x0, y0, x1, y1;
@@ -160,15 +188,8 @@ PixelBox touchedPixels(const Rect& d) {
   return {x, y, x + static_cast<int>(std::ceil(d.width)) + 1, y + static_cast<int>(std::ceil(d.height)) + 1};
 }
 
-// The whole pixels that an item paints over with full opacity: those of a plain shape's opaque
-// rectangle, when nothing turns it.
-std::optional<PixelBox> opaquePixels(const StageRenderer::Item& item) {
-  if (item.group || item.alpha < 1 || typeid(*item.object) != typeid(Shape)) return std::nullopt;
-  const Matrix& m = item.matrix;
-  if (m.b != 0 || m.c != 0) return std::nullopt;
-  const Rect local = static_cast<const Shape&>(*item.object).graphics().opaqueRect();
-  if (local.width <= 0 || local.height <= 0) return std::nullopt;
-  const Rect d = m.apply(local);
+// The whole pixels inside a device rectangle; none when it holds none (or lies absurdly far out).
+std::optional<PixelBox> innerPixels(const Rect& d) {
   // An edge a rounding error away from a pixel's edge still covers that pixel.
   constexpr double SLACK = 1e-6;
   const double x0 = std::ceil(d.x - SLACK), y0 = std::ceil(d.y - SLACK);
@@ -176,6 +197,24 @@ std::optional<PixelBox> opaquePixels(const StageRenderer::Item& item) {
   if (!(x1 > x0 && y1 > y0) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 || std::abs(x1) > 1e9 || std::abs(y1) > 1e9)
     return std::nullopt;
   return PixelBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+}
+
+// The rectangle a plain shape covers opaquely, in its own space; empty when it covers none or is
+// not a plain shape.
+Rect opaqueShapeRect(const DisplayObject& o) {
+  if (typeid(o) != typeid(Shape)) return {};
+  return static_cast<const Shape&>(o).graphics().opaqueRect();
+}
+
+// The whole pixels that an item paints over with full opacity: those of a plain shape's opaque
+// rectangle, when nothing turns it.
+std::optional<PixelBox> opaquePixels(const StageRenderer::Item& item) {
+  if (item.group || item.alpha < 1) return std::nullopt;
+  const Matrix& m = item.matrix;
+  if (m.b != 0 || m.c != 0) return std::nullopt;
+  const Rect local = opaqueShapeRect(*item.object);
+  if (local.width <= 0 || local.height <= 0) return std::nullopt;
+  return innerPixels(m.apply(local));
 }
 
 // Marks the items that lie wholly under an opaque rectangle painted after them (a full-screen
@@ -191,6 +230,80 @@ void markCovered(std::vector<StageRenderer::Item>& items, int width, int height)
     if (auto opaque = opaquePixels(*it)) covers.push_back(*opaque);
   }
 }
+
+// Paints a raster of which the pixels in `inside` are all opaque (a shape's opaque rectangle, drawn
+// at the raster's own placement): those through an RGB24 view of the same memory, which pixman
+// composites as opaque (a copy at full alpha, a blend that reads no alpha below it) with the same
+// result, and the rim around them, where edges are antialiased, as it is.
+void paintWithOpaqueInside(cairo_t* cr, cairo_surface_t* raster, int x, int y, const PixelBox& inside, double alpha) {
+  const int w = cairo_image_surface_get_width(raster), h = cairo_image_surface_get_height(raster);
+  const PixelBox in{std::max(inside.x0, x), std::max(inside.y0, y), std::min(inside.x1, x + w), std::min(inside.y1, y + h)};
+  cairo_surface_t* view = nullptr;
+  if (in.x1 > in.x0 && in.y1 > in.y0) {
+    cairo_surface_flush(raster);
+    view = cairo_image_surface_create_for_data(cairo_image_surface_get_data(raster), CAIRO_FORMAT_RGB24, w, h,
+                                               cairo_image_surface_get_stride(raster));
+  }
+  if (!view || cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
+    if (view) cairo_surface_destroy(view);
+    cairo_set_source_surface(cr, raster, x, y);
+    cairo_paint_with_alpha(cr, alpha);
+    return;
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, in.x0, in.y0, in.x1 - in.x0, in.y1 - in.y0);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, view, x, y);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+  cairo_surface_destroy(view);
+  // The rim: up to four strips, which cairo keeps as pixel boxes rather than a mask.
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, in.y0 - y);
+  cairo_rectangle(cr, x, in.y1, w, y + h - in.y1);
+  cairo_rectangle(cr, x, in.y0, in.x0 - x, in.y1 - in.y0);
+  cairo_rectangle(cr, in.x1, in.y0, x + w - in.x1, in.y1 - in.y0);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, raster, x, y);
+  cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+}
+
+// Rasters of this size or more get memory pages of their own, which go back to the system with the
+// raster. Taken from the heap, the ever larger rasters of a zoom left holes that the next one did
+// not fit, and the heap kept the megabytes it grew by for the rest of the run.
+constexpr std::size_t OWN_PAGES_BYTES = 512 * 1024;
+const cairo_user_data_key_t OWN_PAGES_KEY{};
+
+struct OwnPages {
+  void* at;
+  std::size_t size;
+};
+
+cairo_surface_t* newRasterSurface(int w, int h) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  const std::size_t bytes = static_cast<std::size_t>(std::max(stride, 0)) * static_cast<std::size_t>(std::max(h, 0));
+  if (bytes < OWN_PAGES_BYTES) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  // Fresh pages read as zero: the transparent surface cairo would have cleared.
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages), CAIRO_FORMAT_ARGB32, w, h, stride);
+  auto* own = new OwnPages{pages, bytes};
+  const auto release = [](void* data) {
+    auto* p = static_cast<OwnPages*>(data);
+    munmap(p->at, p->size);
+    delete p;
+  };
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &OWN_PAGES_KEY, own, release) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    release(own);
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  }
+  return surface;
+}
+
 // Steps of the rounded transform that a turning or scaling object is rasterised for.
 constexpr double LINEAR_GRID = 32;
 
@@ -215,7 +328,7 @@ Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double f
   int w = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.right())) - x0);
   int h = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.bottom())) - y0);
   if (w <= 0 || h <= 0) return {};
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* surface = newRasterSurface(w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, aa);
   cairo_translate(cr, -x0, -y0);
@@ -252,6 +365,50 @@ double fractionQuantised(double v, int& whole) {
   return frac;
 }
 
+// The raster of an item's cache that it is painted from, made now when the cache has none for its
+// placement (counted in `rasterised`); where it goes: the integer part of the translation, and the
+// quantised fraction and the transform the raster was made for.
+struct CachedRaster {
+  RenderCache::Entry* entry;
+  int ix, iy;
+  double fx, fy;
+  Matrix rasterMatrix;
+};
+
+CachedRaster cachedRaster(StageRenderer::Item& item, cairo_antialias_t aa, double filterScale, std::uint64_t& rasterised) {
+  DisplayObject& o = *item.object;
+  CachedRaster out{nullptr, 0, 0, 0, 0, {}};
+  out.fx = fractionQuantised(item.matrix.tx, out.ix);
+  out.fy = fractionQuantised(item.matrix.ty, out.iy);
+  RenderCache* cache = o.renderCache();
+  if (!cache) {
+    o.setRenderCache(std::make_unique<RenderCache>());
+    cache = o.renderCache();
+  }
+  cache->useContent(item.group ? subtreeState(o) : o.contentVersion());
+  const Matrix& m = item.matrix;
+  const int motion = item.motion;
+  Matrix& rasterMatrix = out.rasterMatrix;
+  rasterMatrix = {m.a, m.b, m.c, m.d, out.fx, out.fy};
+  if (motion == MOVING) rasterMatrix.tx = rasterMatrix.ty = 0;
+  if (motion == TRANSFORMING) {
+    auto grid = [](double v) { return std::round(v * LINEAR_GRID) / LINEAR_GRID; };
+    rasterMatrix = {grid(m.a), grid(m.b), grid(m.c), grid(m.d), 0, 0};
+    if (!drawable(rasterMatrix)) rasterMatrix = {m.a, m.b, m.c, m.d, 0, 0};
+  }
+  std::uint64_t placement = static_cast<std::uint64_t>(motion);
+  mixMatrix(placement, rasterMatrix);
+  mix(placement, static_cast<std::uint64_t>(aa));
+  mix(placement, bitsOf(filterScale));
+  out.entry = cache->find(placement);
+  if (!out.entry) {
+    Raster r = rasterise(o, rasterMatrix, item.group, filterScale, aa);
+    out.entry = &cache->add(placement, r.surface, r.x, r.y);
+    ++rasterised;
+  }
+  return out;
+}
+
 }  // namespace
 
 void drawDisplayObject(void* surface, const DisplayObject& object, const Matrix& matrix) {
@@ -273,7 +430,7 @@ void drawDisplayObject(void* surface, const DisplayObject& object, const Matrix&
 StageRenderer::StageRenderer() = default;
 
 StageRenderer::~StageRenderer() {
-  if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+  if (surface_ && ownsSurface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
 }
 
 int StageRenderer::trackMotion(std::uint64_t serial, const Matrix& m) {
@@ -302,8 +459,9 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
   if (!drawable(m)) return;  // nothing of it or its children shows
   auto* container = dynamic_cast<Container*>(&o);
   // Filters need the whole subtree at once; a translucent container is composited as one layer so
-  // its overlapping children do not show through each other.
-  bool group = !o.filters().empty() || (o.alpha() < 1 && container && container->numChildren() > 0);
+  // its overlapping children do not show through each other. What already paints as one layer
+  // needs no layer of its own: it takes the alpha, and keeps the rasters it has.
+  bool group = !o.filters().empty() || (o.alpha() < 1 && container && !containerPaintsAsOneLayer(*container));
   if (group) {
     std::uint64_t state = subtreeState(o);
     mixMatrix(state, m);
@@ -314,7 +472,11 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
     out.push_back({o.serial(), &o, m, a, rect, state, true, motion});
     return;
   }
-  if (o.hasContent()) {
+  if (!o.hasContent()) {
+    // A container drawn as a layer while it faded in has nothing of its own to paint once opaque:
+    // the layer's rasters would stay for as long as it lives (a tutorial panel's, a screenful).
+    if (RenderCache* cache = o.renderCache(); cache && cache->size() > 0) cache->clear();
+  } else {
     Rect local = container ? (container->graphicsIfAny() ? container->graphicsIfAny()->bounds() : Rect{}) : o.localBounds();
     std::uint64_t state = o.serial();
     mix(state, o.contentVersion());
@@ -354,42 +516,34 @@ void StageRenderer::paint(void* crv, Item& item) {
     }
     return;
   }
-  int ix = 0, iy = 0;
-  double fx = fractionQuantised(item.matrix.tx, ix);
-  double fy = fractionQuantised(item.matrix.ty, iy);
+  const CachedRaster cached = cachedRaster(item, aa, filterScale_, stats_.rasterised);
+  RenderCache::Entry* entry = cached.entry;
   RenderCache* cache = o.renderCache();
-  if (!cache) {
-    o.setRenderCache(std::make_unique<RenderCache>());
-    cache = o.renderCache();
-  }
-  cache->useContent(item.group ? subtreeState(o) : o.contentVersion());
   const Matrix& m = item.matrix;
   const int motion = item.motion;
-  Matrix rasterMatrix{m.a, m.b, m.c, m.d, fx, fy};
-  if (motion == MOVING) rasterMatrix.tx = rasterMatrix.ty = 0;
-  if (motion == TRANSFORMING) {
-    auto grid = [](double v) { return std::round(v * LINEAR_GRID) / LINEAR_GRID; };
-    rasterMatrix = {grid(m.a), grid(m.b), grid(m.c), grid(m.d), 0, 0};
-    if (!drawable(rasterMatrix)) rasterMatrix = {m.a, m.b, m.c, m.d, 0, 0};
-  }
-  std::uint64_t placement = static_cast<std::uint64_t>(motion);
-  mixMatrix(placement, rasterMatrix);
-  mix(placement, static_cast<std::uint64_t>(aa));
-  mix(placement, bitsOf(filterScale_));
-  RenderCache::Entry* entry = cache->find(placement);
-  if (!entry) {
-    Raster r = rasterise(o, rasterMatrix, item.group, filterScale_, aa);
-    entry = &cache->add(placement, r.surface, r.x, r.y);
-    ++stats_.rasterised;
-  }
+  const int ix = cached.ix, iy = cached.iy;
+  const double fx = cached.fx, fy = cached.fy;
+  const Matrix& rasterMatrix = cached.rasterMatrix;
   // Come to rest: the rasters of the way there are not needed any more.
   if (motion == AT_REST && cache->size() > 1) entry = &cache->keepOnly(*entry);
   if (!entry->surface) return;
   switch (motion) {
-    case AT_REST:
-      cairo_set_source_surface(cr, entry->surface, ix + entry->originX, iy + entry->originY);
-      cairo_paint_with_alpha(cr, item.alpha);
+    case AT_REST: {
+      const int x = ix + entry->originX, y = iy + entry->originY;
+      // A large opaque rectangle (a backdrop) is composited as opaque where the raster shows it so.
+      const Rect opaque = item.group || m.b != 0 || m.c != 0 ? Rect{} : opaqueShapeRect(o);
+      constexpr double MIN_OPAQUE_PIXELS = 64 * 64;
+      std::optional<PixelBox> inside;
+      if (opaque.width * opaque.height * std::abs(m.a * m.d) >= MIN_OPAQUE_PIXELS)
+        inside = innerPixels(Matrix{m.a, 0, 0, m.d, ix + fx, iy + fy}.apply(opaque));
+      if (inside) {
+        paintWithOpaqueInside(cr, entry->surface, x, y, *inside, item.alpha);
+      } else {
+        cairo_set_source_surface(cr, entry->surface, x, y);
+        cairo_paint_with_alpha(cr, item.alpha);
+      }
       break;
+    }
     case MOVING:
       cairo_set_source_surface(cr, entry->surface, m.tx + entry->originX, m.ty + entry->originY);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
@@ -411,11 +565,15 @@ void StageRenderer::paint(void* crv, Item& item) {
   }
 }
 
-void* StageRenderer::render(Stage& stage) {
+void* StageRenderer::render(Stage& stage, void* target) {
   int w = stage.viewportWidth(), h = stage.viewportHeight();
-  if (!surface_ || w != width_ || h != height_) {
-    if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (target ? target != surface_ : !surface_ || !ownsSurface_ || w != width_ || h != height_) {
+    if (surface_ && ownsSurface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+    surface_ = target ? target : newRasterSurface(w, h);
+    ownsSurface_ = !target;
+    forceFull_ = true;
+  }
+  if (w != width_ || h != height_) {
     width_ = w, height_ = h;
     forceFull_ = true;
   }
@@ -529,8 +687,26 @@ void* StageRenderer::render(Stage& stage) {
   }
   cairo_region_destroy(damage);
   forceFull_ = false;
+  if (caching_ && stats_.rasterised == 0 && stats_.damagedArea <= QUIET_SHARE * w * h) prepareCovered();
   std::swap(previous_, current_);
   return surface_;
+}
+
+// Content under an opaque cover that has never been drawn (a screen built beneath the one that
+// shows, as the game's background is beneath the splash) would all be drawn in the frame that
+// uncovers it, a fade's first; one object of it is rasterised ahead in a frame that drew little.
+void StageRenderer::prepareCovered() {
+  for (Item& item : current_) {
+    if (!item.covered) continue;
+    DisplayObject& o = *item.object;
+    const RenderCache* cache = o.renderCache();
+    if ((cache && cache->size() > 0) || (!item.group && dynamic_cast<Bitmap*>(&o))) continue;
+    if (item.deviceRect.width > MAX_RASTER || item.deviceRect.height > MAX_RASTER) continue;
+    auto aa = antialiasFor(o.stage() ? o.stage()->quality() : StageQuality::High);
+    std::uint64_t made = 0;
+    cachedRaster(item, aa, filterScale_, made);
+    return;
+  }
 }
 
 bool StageRenderer::writePng(const std::string& path) const {

@@ -95,6 +95,10 @@ struct Window::Impl {
   Uint32 windowId = 0;
   // The window surface last drawn into; SDL makes a new one when the window's size changes.
   SDL_Surface* target = nullptr;
+  // The window surface's pixels as a cairo surface for the renderer, and what it was made over.
+  cairo_surface_t* frame = nullptr;
+  SDL_Surface* frameOver = nullptr;
+  void* framePixels = nullptr;
   bool exposed = true;
   // Where the window system offers no software surface (Wayland has none in SDL 2): SDL's renderer
   // and a streaming texture, updated in the damaged rectangles.
@@ -166,6 +170,7 @@ Window::Window(Stage& stage, const std::string& title, int width, int height) : 
 }
 
 Window::~Window() {
+  if (impl_->frame) cairo_surface_destroy(impl_->frame);
   if (impl_->texture) SDL_DestroyTexture(impl_->texture);
   if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -209,6 +214,25 @@ std::optional<std::pair<int, int>> Window::usableSize() const {
   return std::pair(bounds.w, bounds.h);
 }
 
+void* Window::frameSurface(int width, int height, bool& fresh) {
+  fresh = false;
+  SDL_Surface* target = impl_->renderer ? nullptr : SDL_GetWindowSurface(impl_->window);
+  // cairo draws 32-bit native-endian ARGB, which is how SDL keeps xRGB and ARGB in memory.
+  const bool usable = target && target->w == width && target->h == height && !SDL_MUSTLOCK(target) &&
+                      (target->format->format == SDL_PIXELFORMAT_RGB888 ||
+                       target->format->format == SDL_PIXELFORMAT_ARGB8888) &&
+                      target->pitch % 4 == 0 && target->pitch >= width * 4;
+  if (!usable) return nullptr;
+  if (impl_->frame && impl_->frameOver == target && impl_->framePixels == target->pixels) return impl_->frame;
+  if (impl_->frame) cairo_surface_destroy(impl_->frame);
+  impl_->frame = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_ARGB32,
+                                                     width, height, target->pitch);
+  impl_->frameOver = target;
+  impl_->framePixels = target->pixels;
+  fresh = true;
+  return impl_->frame;
+}
+
 void Window::present(void* cairoSurface, const std::vector<PixelRect>& damaged) {
   auto* frame = static_cast<cairo_surface_t*>(cairoSurface);
   const int fw = cairo_image_surface_get_width(frame), fh = cairo_image_surface_get_height(frame);
@@ -217,6 +241,8 @@ void Window::present(void* cairoSurface, const std::vector<PixelRect>& damaged) 
     presentThroughRenderer(frame, damaged);
     return;
   }
+  // Drawn straight into the window's pixels: nothing to copy.
+  const bool drawnThere = frame == impl_->frame && impl_->frameOver == target && impl_->framePixels == target->pixels;
   // A new surface (the window was resized), an exposed window or a frame of another size: all of it.
   const bool whole = target != impl_->target || impl_->exposed || fw != target->w || fh != target->h;
   if (!whole && damaged.empty()) {
@@ -225,12 +251,12 @@ void Window::present(void* cairoSurface, const std::vector<PixelRect>& damaged) 
   }
   cairo_surface_flush(frame);
   if (whole) {
-    copyRects(frame, target, {PixelRect{0, 0, target->w, target->h}});
+    if (!drawnThere) copyRects(frame, target, {PixelRect{0, 0, target->w, target->h}});
     SDL_UpdateWindowSurface(impl_->window);
     presentStats_.pixels = static_cast<std::uint64_t>(target->w) * target->h;
     presentStats_.rectangles = 1;
   } else {
-    copyRects(frame, target, damaged);
+    if (!drawnThere) copyRects(frame, target, damaged);
     std::vector<SDL_Rect> rects;
     rects.reserve(damaged.size());
     std::uint64_t pixels = 0;

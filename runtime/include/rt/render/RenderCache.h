@@ -2,8 +2,8 @@
 // The cached rasters of one display object (its own content, or its whole subtree when it is drawn
 // as a group): one per placement (scale, rotation and sub-pixel phase) that it was recently drawn
 // at, all of the same content, so that an object turning or looping a clip over the same few
-// placements is rasterised once for each. Owned by the object; built and read only by the renderer.
-// Includes cairo: backends only.
+// placements is rasterised once for each, within a bound on their count and their memory. Owned by
+// the object; built and read only by the renderer. Includes cairo: backends only.
 #include <cairo.h>
 
 #include <cstdint>
@@ -23,8 +23,12 @@ public:
     std::uint64_t lastUse = 0;
   };
 
-  // Rasters kept for one object; the least recently used goes first.
+  // Rasters kept for one object, and the memory they may take together (the newest stays, whatever
+  // its size); the least recently used goes first. A few placements of a small object cost little,
+  // while a large one that keeps growing (a logo zooming away) would hold a dozen rasters it never
+  // shows again.
   static constexpr std::size_t MAX_ENTRIES = 12;
+  static constexpr std::size_t MAX_BYTES = 2 * 1024 * 1024;
 
   RenderCache() = default;
   RenderCache(const RenderCache&) = delete;
@@ -47,35 +51,50 @@ public:
   }
   // Takes ownership of the surface (which may be null: nothing to draw).
   Entry& add(std::uint64_t placement, cairo_surface_t* surface, int originX, int originY) {
-    if (entries_.size() >= MAX_ENTRIES) {
+    const std::size_t size = bytesOf(surface);
+    while (!entries_.empty() && (entries_.size() >= MAX_ENTRIES || bytes_ + size > MAX_BYTES)) {
       auto oldest = entries_.begin();
       for (auto it = entries_.begin(); it != entries_.end(); ++it)
         if (it->lastUse < oldest->lastUse) oldest = it;
-      if (oldest->surface) cairo_surface_destroy(oldest->surface);
+      release(*oldest);
       entries_.erase(oldest);
     }
     entries_.push_back({surface, placement, originX, originY, ++uses_});
+    bytes_ += size;
     return entries_.back();
   }
   void clear() {
-    for (Entry& e : entries_)
-      if (e.surface) cairo_surface_destroy(e.surface);
+    for (Entry& e : entries_) release(e);
     entries_.clear();
   }
   std::size_t size() const { return entries_.size(); }
+  // Memory of the rasters kept, in bytes.
+  std::size_t bytes() const { return bytes_; }
   // Drops every raster but `keep`; returns where it is now.
   Entry& keepOnly(const Entry& keep) {
     const Entry kept = keep;
     for (Entry& e : entries_)
-      if (&e != &keep && e.surface) cairo_surface_destroy(e.surface);
+      if (&e != &keep) release(e);
     entries_.assign(1, kept);
     return entries_.front();
   }
 
 private:
+  static std::size_t bytesOf(cairo_surface_t* surface) {
+    if (!surface) return 0;
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+  }
+  void release(Entry& e) {
+    bytes_ -= bytesOf(e.surface);
+    if (e.surface) cairo_surface_destroy(e.surface);
+    e.surface = nullptr;
+  }
+
   std::vector<Entry> entries_;
   std::uint64_t content_ = 0;
   std::uint64_t uses_ = 0;
+  std::size_t bytes_ = 0;
 };
 
 }  // namespace rt

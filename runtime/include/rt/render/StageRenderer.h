@@ -29,8 +29,11 @@ public:
   StageRenderer();
   ~StageRenderer();
 
-  // Renders the stage into the frame surface and returns it (cairo_surface_t*).
-  void* render(Stage& stage);
+  // Renders the stage into the frame surface and returns it (cairo_surface_t*). With a target (a
+  // cairo image surface of the viewport's size, such as a window's own pixels) the frame is drawn
+  // there instead of into a surface of the renderer's own; a target keeps the last frame drawn into
+  // it, else the caller asks for a whole repaint with invalidate().
+  void* render(Stage& stage, void* target = nullptr);
   void* surface() const { return surface_; }
   // Forces the next frame to repaint everything.
   void invalidate() { forceFull_ = true; }
@@ -61,6 +64,7 @@ public:
 private:
   void collect(DisplayObject& object, const Matrix& parent, double alpha, std::vector<Item>& out);
   void paint(void* cr, Item& item);
+  void prepareCovered();
   int trackMotion(std::uint64_t serial, const Matrix& m);
 
   // How each object's placement changed over its last few frames, by serial.
@@ -73,6 +77,7 @@ private:
   std::unordered_map<std::uint64_t, MotionState> motion_;
 
   void* surface_ = nullptr;
+  bool ownsSurface_ = false;
   int width_ = 0;
   int height_ = 0;
   bool forceFull_ = true;

@@ -1,8 +1,9 @@
 #pragma once
-// The desktop window: shows each rendered frame by copying only its damaged rectangles into the
-// window's own software surface (an X shared-memory image on X11, no GPU renderer) and handing
-// those rectangles to the window system; turns SDL input, focus and minimise events into stage
-// input and sets the cursor. Owned by the Runtime; lives on the loop thread.
+// The desktop window: shows each rendered frame by handing only its damaged rectangles of the
+// window's own software surface (an X shared-memory image on X11, no GPU renderer) to the window
+// system, the frame drawn straight into that surface where it can be, else copied there; turns SDL
+// input, focus and minimise events into stage input and sets the cursor. Owned by the Runtime;
+// lives on the loop thread.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,11 @@ public:
 
   // Shows a frame (cairo_surface_t*, ARGB32) of which only `damaged` changed since the last one.
   void present(void* cairoSurface, const std::vector<PixelRect>& damaged);
+  // The window's own pixels as a cairo image surface (cairo_surface_t*, owned by the window) for a
+  // frame of that size to be drawn into, so that presenting it copies nothing; null where the
+  // window has no such surface, or not of that size. `fresh` is set when it is not the surface
+  // handed out last time, whose pixels held the last frame. Valid until the next call.
+  void* frameSurface(int width, int height, bool& fresh);
   void setSize(int width, int height);
   void setTitle(const std::string& title);
   // The most the window can take where it is: its display's usable bounds (the screen less panels);
