@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -737,6 +739,41 @@ TEST(RenderCaching, aLargeObjectThatKeepsGrowingHoldsBoundedRasterMemory) {
   }
   // It grew through far more rounded scales than the bound leaves rasters for.
   EXPECT_GT(rasters, 12u);
+}
+
+// Whether the page holding an address is mapped in this process.
+bool mapped(const void* address) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
+  unsigned char resident = 0;
+  return mincore(start, page, &resident) == 0;
+}
+
+// A screen that goes lets megabytes of rasters go: their pages are given back after the frame, on
+// the loop's next turn, or with the runtime when it ends first. Here the renderer's own frame
+// surface, given up for a target, stands for them: it has pages of its own as large rasters do.
+TEST(RenderCaching, pagesOfALargeRasterLetGoAreGivenBackOnTheLoopsNextTurnOrWithTheRuntime) {
+  for (bool nextTurn : {true, false}) {
+    SCOPED_TRACE(nextTurn ? "next turn" : "runtime ends");
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
+    const void* pages = nullptr;
+    {
+      Harness h(800, 600);
+      h.stage().addChild(rect(10, 10, 100, 100, 0x3366FF));
+      auto* own = static_cast<cairo_surface_t*>(h.runtime().renderer().render(h.stage()));
+      pages = cairo_image_surface_get_data(own);
+      ASSERT_TRUE(mapped(pages));
+      Frame drawn(h.runtime().renderer().render(h.stage(), target));
+      EXPECT_EQ(drawn.rgb(50, 50), 0x3366FFu);
+      EXPECT_TRUE(mapped(pages)) << "given back within the frame";
+      if (nextTurn) {
+        h.loop().runOnce();
+        EXPECT_FALSE(mapped(pages));
+      }
+    }
+    EXPECT_FALSE(mapped(pages));
+    cairo_surface_destroy(target);
+  }
 }
 
 TEST(RenderCaching, aPanelDrawnAsALayerWhileItFadedInKeepsNoLayerRasterOnceOpaque) {

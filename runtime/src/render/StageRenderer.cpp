@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
 #include "rt/display/Stage.h"
+#include "rt/loop/Loop.h"
 #include "rt/render/CairoUtil.h"
 #include "rt/render/Filters.h"
 #include "rt/render/RenderCache.h"
@@ -280,6 +282,17 @@ struct OwnPages {
   std::size_t size;
 };
 
+// A raster's pages go back on the loop's next turn, once the frame that let them go is presented:
+// unmapping the rasters of a screen that goes (a few megabytes, a few tenths of a millisecond)
+// would otherwise hold back the frame that shows the next one. At once when no runtime is there.
+void givePagesBack(OwnPages* own) {
+  std::shared_ptr<OwnPages> pages(own, [](OwnPages* p) {
+    munmap(p->at, p->size);
+    delete p;
+  });
+  if (Runtime* runtime = Runtime::currentOrNull()) runtime->loop().post([pages]() mutable { pages.reset(); });
+}
+
 cairo_surface_t* newRasterSurface(int w, int h) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
   const std::size_t bytes = static_cast<std::size_t>(std::max(stride, 0)) * static_cast<std::size_t>(std::max(h, 0));
@@ -290,15 +303,12 @@ cairo_surface_t* newRasterSurface(int w, int h) {
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages), CAIRO_FORMAT_ARGB32, w, h, stride);
   auto* own = new OwnPages{pages, bytes};
-  const auto release = [](void* data) {
-    auto* p = static_cast<OwnPages*>(data);
-    munmap(p->at, p->size);
-    delete p;
-  };
+  const auto release = [](void* data) { givePagesBack(static_cast<OwnPages*>(data)); };
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_set_user_data(surface, &OWN_PAGES_KEY, own, release) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    release(own);
+    munmap(own->at, own->size);
+    delete own;
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   }
   return surface;
