@@ -12,6 +12,7 @@
 #include "SponsorSplashScreen.h"
 #include "art/ScreenArt.h"
 #include "rt/core/Error.h"
+#include "rt/core/Runtime.h"
 #include "rt/core/Log.h"
 
 namespace game {
@@ -67,6 +68,9 @@ void ScreenManager::changeToSponsorSplash() {
   addChild(splash);
   current_ = splash;
   splash->Show();
+  // The main menu that follows is built within the frame that ends the splash: its fonts are loaded
+  // now, on the loop's next turn (after the splash's first frame), rather than in that frame.
+  rt::Runtime::current().loop().post([] { MenuScreen::prepareText(); });
 }
 
 void ScreenManager::changeToMenuScreen() {

@@ -73,7 +73,7 @@ std::shared_ptr<rt::Container> makeCaptionButton(const std::string& caption, But
   auto body = newShape();
   glossyBody(body->graphics(), width, height, height / 2, base);
   button->addChild(body);
-  button->addChild(outlinedLabel(caption, height * 0.6, 0xFFFFFF, darken(base, 0.45), 2, 0, -1.5));
+  button->addChild(outlinedLabel(caption, captionSize(height), 0xFFFFFF, darken(base, 0.45), 2, 0, -1.5));
   button->setFilters({softShadow(3, 0.35, 4)});
   return button;
 }

@@ -12,6 +12,8 @@ namespace game::art {
 namespace {
 
 constexpr std::uint32_t INK = 0x23457A;
+constexpr const char* TITLE_WORD = "Lumvar";
+constexpr double TITLE_SIZE = 96;
 
 // The hero standing on a grass tile, at (x, y) (the tile's registration point), scaled by s.
 void heroOnTile(rt::Container& into, double x, double y, double s, const char* pose = "Hero_jump_s") {
@@ -52,10 +54,10 @@ std::shared_ptr<rt::Container> makeTitle() {
   title->addChild(halo);
 
   auto word = newContainer();
-  word->addChild(outlinedLabel("Lumvar", 96, 0x17396B, 0x17396B, 7, -18, 6));
-  word->addChild(outlinedLabel("Lumvar", 96, 0xFFD23F, 0xFFFFFF, 4, -18, 0));
+  word->addChild(outlinedLabel(TITLE_WORD, TITLE_SIZE, 0x17396B, 0x17396B, 7, -18, 6));
+  word->addChild(outlinedLabel(TITLE_WORD, TITLE_SIZE, 0xFFD23F, 0xFFFFFF, 4, -18, 0));
   // A second pass of the fill, slightly lighter at the top: the word's highlight.
-  auto shine = label("Lumvar", 96, 0xFFE98A, -18, -2);
+  auto shine = label(TITLE_WORD, TITLE_SIZE, 0xFFE98A, -18, -2);
   shine->setAlpha(0.55);
   word->addChild(shine);
   word->setFilters({softShadow(5, 0.35, 6, 0x17396B)});
@@ -69,6 +71,11 @@ std::shared_ptr<rt::Container> makeTitle() {
 
   heroOnTile(*title, 140, 34, 0.74);
   return title;
+}
+
+void prepareTitleAndCaptionText(const std::string& captions) {
+  label(TITLE_WORD, TITLE_SIZE, 0, 0, 0);
+  label(captions, captionSize(CAPTION_BUTTON_HEIGHT), 0, 0, 0);
 }
 
 std::shared_ptr<rt::MovieClip> makeLevelTileArt() {

@@ -20,9 +20,14 @@ std::shared_ptr<rt::Container> makeSponsorLogo();
 std::shared_ptr<rt::Container> makeTitle();
 
 enum class ButtonColor { Orange, Green, Blue, Purple, Pink };
+constexpr double CAPTION_BUTTON_HEIGHT = 42;
 // A glossy rounded button with a caption, centred on its origin (180 by 42 unless told).
 std::shared_ptr<rt::Container> makeCaptionButton(const std::string& caption, ButtonColor color, double width = 180,
-                                                 double height = 42);
+                                                 double height = CAPTION_BUTTON_HEIGHT);
+// Lays out, unseen, the title's word and the given captions as caption buttons of the usual height
+// show them, so that their fonts are loaded at those sizes before a screen of them is built: the
+// first use of a font at a size costs a millisecond or more.
+void prepareTitleAndCaptionText(const std::string& captions);
 enum class Icon { Close, MoreGames };
 // A round-cornered icon button, 30 by 30, centred on its origin.
 std::shared_ptr<rt::Container> makeIconButton(Icon icon);

@@ -30,6 +30,9 @@ std::shared_ptr<rt::Container> outlinedLabel(const std::string& text, double siz
                                              std::uint32_t outline, double thickness, double cx, double cy,
                                              const std::string& font = DISPLAY_FONT, double sx = SQ);
 
+// The size of a caption button's caption for the button's height.
+inline double captionSize(double buttonHeight) { return buttonHeight * 0.6; }
+
 // A rounded rectangle centred on (cx, cy) whose corners look round on screen.
 void roundRect(rt::Graphics& g, double cx, double cy, double w, double h, double radius);
 // The glossy body of a button centred on its origin: rim, gradient face and a light sheen.

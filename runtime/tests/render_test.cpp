@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,24 @@ public:
     }
     cairo_surface_destroy(diff);
     return count;
+  }
+
+  // How far this frame is from another over a box of it: the mean of each pixel's largest channel
+  // difference, and the share of its pixels off by more than 8 levels.
+  struct Difference {
+    double mean = 0, shareOver8 = 0;
+  };
+  Difference difference(const Frame& other, const rt::Rect& box) const {
+    const int x0 = std::max(0, static_cast<int>(box.x)), y0 = std::max(0, static_cast<int>(box.y));
+    const int x1 = std::min(w_, static_cast<int>(std::ceil(box.right()))), y1 = std::min(h_, static_cast<int>(std::ceil(box.bottom())));
+    double sum = 0, over = 0, count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        int worst = 0;
+        for (int shift : {16, 8, 0}) worst = std::max(worst, std::abs(channel(x, y, shift) - other.channel(x, y, shift)));
+        sum += worst, over += worst > 8, ++count;
+      }
+    return count > 0 ? Difference{sum / count, over / count} : Difference{};
   }
 
 private:
@@ -657,14 +677,61 @@ TEST(RenderCaching, anObjectMovingOrPulsingIsBlittedNotRasterisedEveryFrameAndIs
   EXPECT_LT(rested.countDifferences(Frame(vectors.render(stage)), 96, "render-caching-rest"), 40);
 }
 
+// A logo zooming by a fifth (text and a disc, with a drop shadow, as the sponsor splash's logo grows
+// while it fades away): one raster, at or above every scale of the zoom, serves it all, drawn shrunk.
+// Each frame looks as drawn from the vectors but for what any raster drawn between whole pixels
+// blurs, which the shrink by up to a sixth does not add to: a few levels on average over the logo,
+// more only on the antialiased rims of its strokes. A raster drawn at a wrong scale is some 40
+// levels off.
+TEST(RenderCaching, aZoomOfAFifthIsDrawnFromOneRasterAndLooksAsItsVectors) {
+  Harness h(480, 320);
+  auto& stage = h.stage();
+  stage.setBackgroundColor(0x2A1B5E);
+  auto logo = rt::make<Sprite>();
+  auto plate = rt::make<Shape>();
+  plate->graphics().beginFill(0xFF9A3C);
+  plate->graphics().drawCircle(0, -50, 24);
+  plate->graphics().endFill();
+  logo->addChild(plate);
+  auto word = rt::make<rt::TextField>();
+  word->setFormat({.font = "Arial", .size = 48, .color = 0xFFFFFF, .bold = true});
+  word->setText("Pellmoor");
+  word->setFieldSize(word->textWidth() + 4, word->textHeight() + 4);
+  word->setPosition(-word->fieldWidth() / 2, -24);
+  logo->addChild(word);
+  rt::DropShadowFilter shadow;
+  shadow.distance = 5, shadow.angle = 90, shadow.color = 0x120A30, shadow.alpha = 0.45, shadow.blurX = shadow.blurY = 8;
+  logo->setFilters({shadow});
+  logo->setPosition(240.3, 160.6);
+  stage.addChild(logo);
+  StageRenderer& renderer = h.runtime().renderer();
+  renderer.render(stage);
+  StageRenderer vectors;
+  vectors.setCaching(false);
+
+  std::uint64_t rasters = 0;
+  for (int i = 1; i <= 34; ++i) {
+    SCOPED_TRACE(i);
+    logo->setScale(1 + 0.18 * i / 34);
+    Frame cached(renderer.render(stage));
+    rasters += renderer.stats().rasterised;
+    Frame exact(vectors.render(stage));
+    const rt::Rect box = logo->getBounds(&stage);
+    const auto d = cached.difference(exact, box);
+    EXPECT_LE(d.mean, 8.0);
+    EXPECT_LE(d.shareOver8, 0.12);
+  }
+  EXPECT_EQ(rasters, 1u);
+}
+
 TEST(RenderCaching, aLargeObjectThatKeepsGrowingHoldsBoundedRasterMemory) {
   Harness h(800, 600);
-  auto panel = rect(20, 20, 360, 260, 0x3366FF);
+  auto panel = rect(20, 20, 40, 30, 0x3366FF);
   h.stage().addChild(panel);
   StageRenderer& renderer = h.runtime().renderer();
   std::uint64_t rasters = 0;
   for (int i = 0; i <= 40; ++i) {
-    panel->setScale(1 + 0.02 * i);
+    panel->setScale(std::pow(1.07, i));
     renderer.render(h.stage());
     rasters += renderer.stats().rasterised;
     ASSERT_NE(panel->renderCache(), nullptr);
@@ -672,6 +739,41 @@ TEST(RenderCaching, aLargeObjectThatKeepsGrowingHoldsBoundedRasterMemory) {
   }
   // It grew through far more rounded scales than the bound leaves rasters for.
   EXPECT_GT(rasters, 12u);
+}
+
+// Whether the page holding an address is mapped in this process.
+bool mapped(const void* address) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
+  unsigned char resident = 0;
+  return mincore(start, page, &resident) == 0;
+}
+
+// A screen that goes lets megabytes of rasters go: their pages are given back after the frame, on
+// the loop's next turn, or with the runtime when it ends first. Here the renderer's own frame
+// surface, given up for a target, stands for them: it has pages of its own as large rasters do.
+TEST(RenderCaching, pagesOfALargeRasterLetGoAreGivenBackOnTheLoopsNextTurnOrWithTheRuntime) {
+  for (bool nextTurn : {true, false}) {
+    SCOPED_TRACE(nextTurn ? "next turn" : "runtime ends");
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
+    const void* pages = nullptr;
+    {
+      Harness h(800, 600);
+      h.stage().addChild(rect(10, 10, 100, 100, 0x3366FF));
+      auto* own = static_cast<cairo_surface_t*>(h.runtime().renderer().render(h.stage()));
+      pages = cairo_image_surface_get_data(own);
+      ASSERT_TRUE(mapped(pages));
+      Frame drawn(h.runtime().renderer().render(h.stage(), target));
+      EXPECT_EQ(drawn.rgb(50, 50), 0x3366FFu);
+      EXPECT_TRUE(mapped(pages)) << "given back within the frame";
+      if (nextTurn) {
+        h.loop().runOnce();
+        EXPECT_FALSE(mapped(pages));
+      }
+    }
+    EXPECT_FALSE(mapped(pages));
+    cairo_surface_destroy(target);
+  }
 }
 
 TEST(RenderCaching, aPanelDrawnAsALayerWhileItFadedInKeepsNoLayerRasterOnceOpaque) {

@@ -18,6 +18,10 @@ constexpr double EXIT_TIME = 0.4;
 constexpr double GONE_Y = 500 + BaseScreen::CELL_HEIGHT;  // 589.85, below the bottom edge
 constexpr double TITLE_GONE_Y = 600 + BaseScreen::CELL_HEIGHT;  // 689.85
 constexpr double ICON_SIZE = 30;
+constexpr const char* LEVELS = "Levels";
+constexpr const char* PLAY = "Play";
+constexpr const char* MORE_GAMES = "More Games";
+constexpr const char* CREDITS = "Credits";
 
 }  // namespace
 
@@ -35,9 +39,9 @@ MenuScreen::MenuScreen(std::weak_ptr<ScreenManager> manager) : manager_(std::mov
       if (auto m = weak.lock()) ((*m).*change)();
     };
   };
-  levels_ = rt::make<MenuButton>("levelsBtn", art::makeCaptionButton("Levels", art::ButtonColor::Green),
+  levels_ = rt::make<MenuButton>("levelsBtn", art::makeCaptionButton(LEVELS, art::ButtonColor::Green),
                                  request(&ScreenManager::changeToLevelsScreen));
-  play_ = rt::make<MenuButton>("playBtn", art::makeCaptionButton("Play", art::ButtonColor::Orange));
+  play_ = rt::make<MenuButton>("playBtn", art::makeCaptionButton(PLAY, art::ButtonColor::Orange));
   // Play always starts at level 1, and asks only once.
   play_->setAction([weak = manager_, play = std::weak_ptr<MenuButton>(play_)] {
     auto m = weak.lock();
@@ -47,10 +51,10 @@ MenuScreen::MenuScreen(std::weak_ptr<ScreenManager> manager) : manager_(std::mov
     m->changeToGameScreen();
   });
   moreGames_ = rt::make<MenuButton>("moreGamesBtn",
-                                    art::makeCaptionButton("More Games", art::ButtonColor::Blue), [] {
+                                    art::makeCaptionButton(MORE_GAMES, art::ButtonColor::Blue), [] {
                                       host::showMoreGames();
                                     });
-  credits_ = rt::make<MenuButton>("creditsBtn", art::makeCaptionButton("Credits", art::ButtonColor::Purple),
+  credits_ = rt::make<MenuButton>("creditsBtn", art::makeCaptionButton(CREDITS, art::ButtonColor::Purple),
                                   request(&ScreenManager::changeToCreditsScreen));
   for (const auto& button : {levels_, play_, moreGames_, credits_}) placeAboveTop(button, CENTRE_X);
 
@@ -73,6 +77,10 @@ MenuScreen::MenuScreen(std::weak_ptr<ScreenManager> manager) : manager_(std::mov
 }
 
 MenuScreen::~MenuScreen() = default;
+
+void MenuScreen::prepareText() {
+  art::prepareTitleAndCaptionText(std::string(PLAY) + " " + LEVELS + " " + MORE_GAMES + " " + CREDITS);
+}
 
 std::shared_ptr<MenuButton> MenuScreen::thirdSlot() const {
   return host::showMoreGamesButtons() ? credits_ : moreGames_;

@@ -16,6 +16,10 @@ public:
   explicit MenuScreen(std::weak_ptr<ScreenManager> manager);
   ~MenuScreen() override;
 
+  // Loads the fonts of the menu's text at their sizes, laying it out unseen, so that a menu built
+  // later (as within the frame that ends the splash) does not wait for them.
+  static void prepareText();
+
   // Implements BaseScreen.
   void Show() override;
   void Hide() override;

@@ -234,6 +234,9 @@ bool fillRadial(cairo_t* cr, const Gradient& g) {
   cairo_matrix_multiply(&toGradient, &toUser, &toBox);
 
   std::vector<std::uint32_t> table(TABLE);
+  // The table's values are never negative: rounded half up, as lround rounds them, without a call
+  // to it for each of its 16 K channels.
+  auto rounded = [](double v) { return static_cast<std::uint32_t>(v + 0.5); };
   for (int k = 0; k < TABLE; ++k) {
     const double t = static_cast<double>(k) / (TABLE - 1);
     std::size_t next = 0;
@@ -242,11 +245,9 @@ bool fillRadial(cairo_t* cr, const Gradient& g) {
     const Stop& b = stops[next == stops.size() ? stops.size() - 1 : next];
     const double f = b.at > a.at ? (t - a.at) / (b.at - a.at) : 0;
     const double alpha = a.a + (b.a - a.a) * f;
-    auto channel = [f, alpha](double from, double to) {
-      return static_cast<std::uint32_t>(std::lround((from + (to - from) * f) * alpha));
-    };
-    table[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 |
-                                         channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
+    auto channel = [&](double from, double to) { return rounded((from + (to - from) * f) * alpha); };
+    table[static_cast<std::size_t>(k)] =
+        rounded(alpha * 255) << 24 | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
   }
 
   // The pixels go to memory kept from one fill to the next (up to a megabyte): fresh memory for

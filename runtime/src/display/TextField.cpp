@@ -21,8 +21,8 @@ TextField::~TextField() {
   if (layout_) g_object_unref(static_cast<PangoLayout*>(layout_));
 }
 
-void TextField::changed() {
-  layoutDirty_ = true;
+void TextField::changed(bool layoutChanged) {
+  if (layoutChanged) layoutDirty_ = true;
   bumpContent();
   if (autoSize_ != AutoSize::None) {
     double oldWidth = width_;
@@ -53,7 +53,8 @@ void TextField::setFormat(TextFormat format) {
 void TextField::setFieldSize(double width, double height) {
   width_ = std::max(0.0, width);
   height_ = std::max(0.0, height);
-  changed();
+  // Only a wrapping field's text is laid out to its width.
+  changed(wordWrap_);
 }
 
 void TextField::setWordWrap(bool v) {

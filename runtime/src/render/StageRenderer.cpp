@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "rt/display/Container.h"
 #include "rt/display/Shape.h"
 #include "rt/display/Stage.h"
+#include "rt/loop/Loop.h"
 #include "rt/render/CairoUtil.h"
 #include "rt/render/Filters.h"
 #include "rt/render/RenderCache.h"
@@ -280,6 +282,17 @@ struct OwnPages {
   std::size_t size;
 };
 
+// A raster's pages go back on the loop's next turn, once the frame that let them go is presented:
+// unmapping the rasters of a screen that goes (a few megabytes, a few tenths of a millisecond)
+// would otherwise hold back the frame that shows the next one. At once when no runtime is there.
+void givePagesBack(OwnPages* own) {
+  std::shared_ptr<OwnPages> pages(own, [](OwnPages* p) {
+    munmap(p->at, p->size);
+    delete p;
+  });
+  if (Runtime* runtime = Runtime::currentOrNull()) runtime->loop().post([pages]() mutable { pages.reset(); });
+}
+
 cairo_surface_t* newRasterSurface(int w, int h) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
   const std::size_t bytes = static_cast<std::size_t>(std::max(stride, 0)) * static_cast<std::size_t>(std::max(h, 0));
@@ -290,22 +303,16 @@ cairo_surface_t* newRasterSurface(int w, int h) {
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages), CAIRO_FORMAT_ARGB32, w, h, stride);
   auto* own = new OwnPages{pages, bytes};
-  const auto release = [](void* data) {
-    auto* p = static_cast<OwnPages*>(data);
-    munmap(p->at, p->size);
-    delete p;
-  };
+  const auto release = [](void* data) { givePagesBack(static_cast<OwnPages*>(data)); };
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_set_user_data(surface, &OWN_PAGES_KEY, own, release) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    release(own);
+    munmap(own->at, own->size);
+    delete own;
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   }
   return surface;
 }
-
-// Steps of the rounded transform that a turning or scaling object is rasterised for.
-constexpr double LINEAR_GRID = 32;
 
 Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double filterScale, cairo_antialias_t aa,
                  const Rect* clip) {
@@ -365,19 +372,38 @@ double fractionQuantised(double v, int& whole) {
   return frac;
 }
 
+// A turning or scaling object is rasterised at its overall scale rounded up to a geometric grid, this
+// many steps a doubling (19 % apart), in the shape (aspect, rotation, shear) it had when the raster
+// was made; it is drawn from that raster shrunk by the remainder, never magnified. A zoom of a fifth
+// then needs one raster or two, where rounding each coefficient on its own made one every few frames.
+constexpr double SCALE_STEPS_PER_DOUBLING = 4;
+// Shapes one raster serves: those whose coefficients, at a scale of one, round to the same 1/32.
+constexpr double SHAPE_GRID = 32;
+
+// The placement key and the raster transform of a transforming object drawn with the linear part of m.
+std::uint64_t transformingPlacement(const Matrix& m, Matrix& rasterMatrix) {
+  const double scale = std::sqrt(std::abs(m.determinant()));
+  // A scale a rounding error above a step of the grid is drawn from that step's raster.
+  const double step = std::ceil(std::log2(scale) * SCALE_STEPS_PER_DOUBLING - 1e-9);
+  const double rasterScale = std::exp2(step / SCALE_STEPS_PER_DOUBLING) / scale;
+  rasterMatrix = {m.a * rasterScale, m.b * rasterScale, m.c * rasterScale, m.d * rasterScale, 0, 0};
+  std::uint64_t placement = bitsOf(step);
+  for (double v : {m.a, m.b, m.c, m.d}) mix(placement, bitsOf(std::round(v / scale * SHAPE_GRID)));
+  return placement;
+}
+
 // The raster of an item's cache that it is painted from, made now when the cache has none for its
-// placement (counted in `rasterised`); where it goes: the integer part of the translation, and the
-// quantised fraction and the transform the raster was made for.
+// placement (counted in `rasterised`); where it goes: the integer part of the translation and the
+// quantised fraction. The entry keeps the transform the raster was made for.
 struct CachedRaster {
   RenderCache::Entry* entry;
   int ix, iy;
   double fx, fy;
-  Matrix rasterMatrix;
 };
 
 CachedRaster cachedRaster(StageRenderer::Item& item, cairo_antialias_t aa, double filterScale, std::uint64_t& rasterised) {
   DisplayObject& o = *item.object;
-  CachedRaster out{nullptr, 0, 0, 0, 0, {}};
+  CachedRaster out{nullptr, 0, 0, 0, 0};
   out.fx = fractionQuantised(item.matrix.tx, out.ix);
   out.fy = fractionQuantised(item.matrix.ty, out.iy);
   RenderCache* cache = o.renderCache();
@@ -388,22 +414,20 @@ CachedRaster cachedRaster(StageRenderer::Item& item, cairo_antialias_t aa, doubl
   cache->useContent(item.group ? subtreeState(o) : o.contentVersion());
   const Matrix& m = item.matrix;
   const int motion = item.motion;
-  Matrix& rasterMatrix = out.rasterMatrix;
-  rasterMatrix = {m.a, m.b, m.c, m.d, out.fx, out.fy};
+  Matrix rasterMatrix{m.a, m.b, m.c, m.d, out.fx, out.fy};
   if (motion == MOVING) rasterMatrix.tx = rasterMatrix.ty = 0;
-  if (motion == TRANSFORMING) {
-    auto grid = [](double v) { return std::round(v * LINEAR_GRID) / LINEAR_GRID; };
-    rasterMatrix = {grid(m.a), grid(m.b), grid(m.c), grid(m.d), 0, 0};
-    if (!drawable(rasterMatrix)) rasterMatrix = {m.a, m.b, m.c, m.d, 0, 0};
-  }
   std::uint64_t placement = static_cast<std::uint64_t>(motion);
-  mixMatrix(placement, rasterMatrix);
+  if (motion == TRANSFORMING) {
+    mix(placement, transformingPlacement(m, rasterMatrix));
+  } else {
+    mixMatrix(placement, rasterMatrix);
+  }
   mix(placement, static_cast<std::uint64_t>(aa));
   mix(placement, bitsOf(filterScale));
   out.entry = cache->find(placement);
   if (!out.entry) {
     Raster r = rasterise(o, rasterMatrix, item.group, filterScale, aa);
-    out.entry = &cache->add(placement, r.surface, r.x, r.y);
+    out.entry = &cache->add(placement, rasterMatrix, r.surface, r.x, r.y);
     ++rasterised;
   }
   return out;
@@ -523,7 +547,6 @@ void StageRenderer::paint(void* crv, Item& item) {
   const int motion = item.motion;
   const int ix = cached.ix, iy = cached.iy;
   const double fx = cached.fx, fy = cached.fy;
-  const Matrix& rasterMatrix = cached.rasterMatrix;
   // Come to rest: the rasters of the way there are not needed any more.
   if (motion == AT_REST && cache->size() > 1) entry = &cache->keepOnly(*entry);
   if (!entry->surface) return;
@@ -550,9 +573,9 @@ void StageRenderer::paint(void* crv, Item& item) {
       cairo_paint_with_alpha(cr, item.alpha);
       break;
     case TRANSFORMING: {
-      // The raster holds rasterMatrix applied to the object; the remainder takes it to m.
+      // The raster holds the object at the entry's transform; the remainder takes it to m.
       Matrix linear{m.a, m.b, m.c, m.d, 0, 0};
-      Matrix rest = linear * rasterMatrix.inverted();
+      Matrix rest = linear * entry->matrix.inverted();
       cairo_save(cr);
       cairo_translate(cr, m.tx, m.ty);
       applyMatrix(cr, rest);

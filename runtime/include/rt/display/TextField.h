@@ -77,7 +77,8 @@ public:
 
 private:
   void relayout() const;
-  void changed();
+  // What shows changed; `layoutChanged` false when the text's layout stays as it is.
+  void changed(bool layoutChanged = true);
 
   std::string text_;
   TextFormat format_;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "rt/display/Geometry.h"
+
 namespace rt {
 
 class RenderCache {
@@ -17,6 +19,8 @@ public:
     cairo_surface_t* surface = nullptr;
     // The placement it was made for: the non-integer part of the transform, antialiasing, filter scale.
     std::uint64_t placement = 0;
+    // The transform it was rasterised at; its translation is the sub-pixel phase.
+    Matrix matrix;
     // Where the surface's top-left corner sits relative to the integer part of the object's translation.
     int originX = 0;
     int originY = 0;
@@ -50,7 +54,7 @@ public:
     return nullptr;
   }
   // Takes ownership of the surface (which may be null: nothing to draw).
-  Entry& add(std::uint64_t placement, cairo_surface_t* surface, int originX, int originY) {
+  Entry& add(std::uint64_t placement, const Matrix& matrix, cairo_surface_t* surface, int originX, int originY) {
     const std::size_t size = bytesOf(surface);
     while (!entries_.empty() && (entries_.size() >= MAX_ENTRIES || bytes_ + size > MAX_BYTES)) {
       auto oldest = entries_.begin();
@@ -59,7 +63,7 @@ public:
       release(*oldest);
       entries_.erase(oldest);
     }
-    entries_.push_back({surface, placement, originX, originY, ++uses_});
+    entries_.push_back({surface, placement, matrix, originX, originY, ++uses_});
     bytes_ += size;
     return entries_.back();
   }
