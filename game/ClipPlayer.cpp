@@ -97,18 +97,12 @@ void ClipPlayer::listen(bool on) {
     rt::Runtime* runtime = rt::Runtime::currentOrNull();
     if (!runtime) return;
     std::weak_ptr<DisplayObject> weak = weak_from_this();
-    handlerLoop_ = &runtime->loop();
-    handler_ = handlerLoop_->addFrameHandler(rt::FramePhase::Clips, [weak] {
+    handler_ = runtime->loop().scopedFrameHandler(rt::FramePhase::Clips, [weak] {
       if (auto self = std::static_pointer_cast<ClipPlayer>(weak.lock())) self->step();
     });
     return;
   }
-  if (!handler_) return;
-  // The loop may already be gone with its runtime when a player outlives it.
-  rt::Runtime* runtime = rt::Runtime::currentOrNull();
-  if (runtime && &runtime->loop() == handlerLoop_) handlerLoop_->removeFrameHandler(handler_);
-  handler_ = {};
-  handlerLoop_ = nullptr;
+  handler_.reset();
 }
 
 }  // namespace game

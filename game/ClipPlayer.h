@@ -73,8 +73,8 @@ private:
   std::int64_t accumulator_ = UNITS;
   bool started_ = false;
   std::uint64_t generation_ = 0;
-  rt::FrameHandlerId handler_;
-  rt::Loop* handlerLoop_ = nullptr;
+  // Dropped with the player; harmless when the loop went first with its runtime.
+  rt::ScopedFrameHandler handler_;
 };
 
 }  // namespace game

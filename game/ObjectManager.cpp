@@ -1,5 +1,7 @@
 #include "ObjectManager.h"
 
+#include <utility>
+
 #include "Objects/Hero.h"
 
 namespace game {
@@ -18,14 +20,13 @@ void ObjectManager::AddObjects(std::vector<std::shared_ptr<Hero>> list) {
     objects_.push_back(hero);
     addChild(hero);
     Listening l;
-    l.hero = hero;
-    l.moveComplete = hero->addEventListener(Hero::MOVE_COMPLETE, [weakSelf](rt::Event&) {
+    l.moveComplete = hero->listen(Hero::MOVE_COMPLETE, [weakSelf](rt::Event&) {
       auto self = weakSelf.lock();
       if (!self || self->objects_.empty()) return;
       const auto& first = self->objects_.front();
       if (!first->ended()) first->go();
     });
-    l.levelCompleted = hero->addEventListener(Hero::LEVEL_COMPLETED, [weakSelf](rt::Event&) {
+    l.levelCompleted = hero->listen(Hero::LEVEL_COMPLETED, [weakSelf](rt::Event&) {
       if (auto self = weakSelf.lock()) self->onLevelCompleted();
     });
     hero->addEventListener(Hero::SHOWED, [weakSelf](rt::Event&) {
@@ -34,7 +35,7 @@ void ObjectManager::AddObjects(std::vector<std::shared_ptr<Hero>> list) {
     hero->addEventListener(Hero::HIDED, [weakSelf](rt::Event&) {
       if (auto self = weakSelf.lock()) self->dispatchEvent(HIDED);
     });
-    listening_.push_back(l);
+    listening_.push_back(std::move(l));
   }
   if (lastHero) lastHero->go();
 }
@@ -66,14 +67,6 @@ void ObjectManager::onLevelCompleted() {
   if (completions_ >= goals_) dispatchEvent(LEVEL_COMPLETED);
 }
 
-void ObjectManager::stopListening() {
-  for (auto& l : listening_) {
-    if (auto hero = l.hero.lock()) {
-      hero->removeEventListener(l.moveComplete);
-      hero->removeEventListener(l.levelCompleted);
-    }
-  }
-  listening_.clear();
-}
+void ObjectManager::stopListening() { listening_.clear(); }
 
 }  // namespace game

@@ -38,9 +38,8 @@ public:
 
 private:
   struct Listening {
-    std::weak_ptr<Hero> hero;
-    rt::ListenerId moveComplete;
-    rt::ListenerId levelCompleted;
+    rt::ScopedListener moveComplete;
+    rt::ScopedListener levelCompleted;
   };
   void onLevelCompleted();
   void stopListening();

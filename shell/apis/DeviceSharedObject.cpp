@@ -93,10 +93,10 @@ void DeviceSharedObject::setValue(const std::string& key, nlohmann::json value) 
 
 void DeviceSharedObject::fetch() {
   std::weak_ptr<DeviceSharedObject> weak = weak_from_this();
-  manualTimeOut_ = rt::Runtime::current().loop().setTimeout(MANUAL_TIME_OUT_MS, [weak] {
+  manualTimeOut_ = rt::Runtime::current().loop().scopedTimeout(MANUAL_TIME_OUT_MS, [weak] {
     auto self = weak.lock();
     if (!self) return;
-    self->manualTimeOut_ = {};
+    self->manualTimeOut_.release();
     textDebug("Manual Timeout triggered.  DSO if offline.");
     self->dsoOffline();
   });
@@ -188,11 +188,7 @@ void DeviceSharedObject::dsoOffline() {
   dispatchEvent(EVENT_OFFLINE);
 }
 
-void DeviceSharedObject::stopTimeOut() {
-  if (!manualTimeOut_) return;
-  if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) runtime->loop().cancel(manualTimeOut_);
-  manualTimeOut_ = {};
-}
+void DeviceSharedObject::stopTimeOut() { manualTimeOut_.reset(); }
 
 std::shared_ptr<IDeviceStore> DeviceStoreService::prefetch(const std::string& xido, const std::string& packageName,
                                                            const std::optional<std::string>& context) {

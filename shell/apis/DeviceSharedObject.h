@@ -95,7 +95,7 @@ private:
   void stopTimeOut();
 
   rt::LocalStore& local_;
-  rt::TimerId manualTimeOut_;
+  rt::ScopedTimer manualTimeOut_;
 };
 
 // Makes the run's device store: the local store for a device id is opened once per run and reused,

@@ -51,43 +51,36 @@ Advert::Advert(const AdvertElement& element, std::shared_ptr<IURLHandler> urlHan
       link(element.link),
       gameId(std::move(gameId)),
       urlHandler_(std::move(urlHandler)),
-      http_(http ? http : &rt::Runtime::current().http()),
-      self_(std::make_shared<Advert*>(this)) {
+      http_(http ? http : &rt::Runtime::current().http()) {
   setName("advert_" + id);
   setButtonMode(true);
   clickListener_ = addEventListener(rt::events::CLICK, [this](rt::Event&) { onClick(); });
   loadImage();
 }
 
-Advert::~Advert() {
-  if (request_) http_->cancel(request_);
-}
+Advert::~Advert() = default;
 
 void Advert::loadImage() {
   const double scale = ALSettings::getNumber("ads").value_or(1);
   setScaleX(scale);
   setScaleY(scale);
   textDebug("loading ad");
-  if (request_) http_->cancel(request_);
-  request_ = {};
+  request_.reset();
   if (isWebAddress(imageUrl)) {
-    std::weak_ptr<Advert*> weak = self_;
     rt::HttpCallbacks callbacks;
-    callbacks.onReply = [weak](const rt::HttpResponse& response) {
-      auto self = weak.lock();
-      if (!self) return;
-      (*self)->request_ = {};
+    callbacks.onReply = [this, alive = lifeGuard_.watch()](const rt::HttpResponse& response) {
+      if (!alive) return;
+      request_.release();
       const std::vector<std::uint8_t> bytes(response.body.begin(), response.body.end());
-      (*self)->pictureArrived(rt::BitmapData::decode(bytes, "advert picture"));
+      pictureArrived(rt::BitmapData::decode(bytes, "advert picture"));
     };
-    callbacks.onError = [weak](const rt::HttpError& error) {
-      auto self = weak.lock();
-      if (!self) return;
-      (*self)->request_ = {};
-      (*self)->pictureFailed(error.message);
+    callbacks.onError = [this, alive = lifeGuard_.watch()](const rt::HttpError& error) {
+      if (!alive) return;
+      request_.release();
+      pictureFailed(error.message);
     };
     callbacks.callerWarns = true;
-    request_ = http_->get(imageUrl, std::move(callbacks));
+    request_ = rt::ScopedRequest(*http_, http_->get(imageUrl, std::move(callbacks)));
   } else if (isPackagedName(imageUrl)) {
     pictureArrived(rt::BitmapData::load(AppFiles::resolve(imageUrl).string()));
   } else {

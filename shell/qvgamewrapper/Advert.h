@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/core/LifeGuard.h"
 #include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
 #include "rt/net/Http.h"
@@ -57,11 +58,11 @@ private:
 
   std::shared_ptr<IURLHandler> urlHandler_;
   rt::Http* http_;
-  rt::HttpRequestId request_;
+  rt::ScopedRequest request_;
   std::shared_ptr<rt::Bitmap> picture_;
   rt::ListenerId clickListener_;
-  // Replies hold this weakly: an advert dropped first makes them no-ops.
-  std::shared_ptr<Advert*> self_;
+  // Replies watch this: an advert dropped first makes them no-ops.
+  rt::LifeGuard lifeGuard_;
 };
 
 }  // namespace shell

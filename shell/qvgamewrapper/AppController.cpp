@@ -37,10 +37,10 @@ AppController::AppController(rt::Stage& stage, const rt::Rect& screenRect, std::
   }
 
   isStageActive_ = true;
-  activateListener_ = stage_.addEventListener(rt::events::ACTIVATE, [this](rt::Event& e) { onActivate(e); });
-  deactivateListener_ = stage_.addEventListener(rt::events::DEACTIVATE, [this](rt::Event& e) { onDeactivate(e); });
+  activateListener_ = stage_.listen(rt::events::ACTIVATE, [this](rt::Event& e) { onActivate(e); });
+  deactivateListener_ = stage_.listen(rt::events::DEACTIVATE, [this](rt::Event& e) { onDeactivate(e); });
   // Ahead of the game's own key listeners on the stage: a consumed back key never reaches them.
-  keyListener_ = stage_.addEventListener(
+  keyListener_ = stage_.listen(
       rt::events::KEY_DOWN,
       [this](rt::Event& e) {
         if (auto* key = dynamic_cast<rt::KeyboardEvent*>(&e)) onMainKeyDown(*key);
@@ -49,9 +49,9 @@ AppController::AppController(rt::Stage& stage, const rt::Rect& screenRect, std::
 }
 
 AppController::~AppController() {
-  stage_.removeEventListener(activateListener_);
-  stage_.removeEventListener(deactivateListener_);
-  stage_.removeEventListener(keyListener_);
+  activateListener_.reset();
+  deactivateListener_.reset();
+  keyListener_.reset();
   if (moreGamesShim_) moreGamesShim_->removeFromParent();
   if (resumeOverlaySprite_) resumeOverlaySprite_->removeFromParent();
   gameWrapper.reset();

@@ -81,9 +81,9 @@ private:
   std::shared_ptr<rt::DisplayObject> moreGamesShim_;
   std::shared_ptr<rt::Container> resumeOverlaySprite_;
   std::shared_ptr<rt::TextField> resumeText_;
-  rt::ListenerId activateListener_;
-  rt::ListenerId deactivateListener_;
-  rt::ListenerId keyListener_;
+  rt::ScopedListener activateListener_;
+  rt::ScopedListener deactivateListener_;
+  rt::ScopedListener keyListener_;
 };
 
 }  // namespace shell

@@ -106,9 +106,7 @@ GameWrapper::GameWrapper(rt::Stage& stage, const rt::Rect& screenRect, std::shar
 
 GameWrapper::~GameWrapper() {
   removeSplash();
-  if (splashTimer_) {
-    if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) runtime->loop().cancel(splashTimer_);
-  }
+  splashTimer_.reset();
   if (banner_) banner_->shutdownAd();
   if (gameLoader_) {
     gameLoader_->removeListeners();
@@ -144,17 +142,17 @@ void GameWrapper::showSplash() {
   splashLoader_->setName("splashLoader");
   stage_.addChild(splashLoader_);
 
-  splashToken_ = std::make_shared<int>(0);
-  std::weak_ptr<int> token = splashToken_;
+  splashGuard_.renew();
+  rt::LifeGuard::Watch token = splashGuard_.watch();
   std::weak_ptr<GameWrapper> weak = weak_from_this();
   rt::BundleCallbacks callbacks;
   callbacks.onLoaded = [weak, token](std::shared_ptr<const rt::Bundle> bundle) {
     auto self = weak.lock();
-    if (self && !token.expired()) self->onSplashLoaded(bundle);
+    if (self && token) self->onSplashLoaded(bundle);
   };
   callbacks.onError = [weak, token](const std::string& message) {
     auto self = weak.lock();
-    if (!self || token.expired()) return;
+    if (!self || !token) return;
     // Nothing to show is a splash that has been shown: the game must not wait for it forever.
     rt::logWarning(RT_TAG, message + "; going on without the splash");
     self->log("[ERROR] could not load the splash: " + message, 2);
@@ -171,9 +169,9 @@ void GameWrapper::onSplashLoaded(const std::shared_ptr<const rt::Bundle>& bundle
     height = bundle->scene()->height();
   }
   std::weak_ptr<GameWrapper> weak = weak_from_this();
-  splashTimer_ = rt::Runtime::current().loop().setTimeout(SPLASH_DURATION, [weak] {
+  splashTimer_ = rt::Runtime::current().loop().scopedTimeout(SPLASH_DURATION, [weak] {
     if (auto self = weak.lock()) {
-      self->splashTimer_ = {};
+      self->splashTimer_.release();
       self->onSplashComplete();
     }
   });
@@ -183,7 +181,7 @@ void GameWrapper::onSplashLoaded(const std::shared_ptr<const rt::Bundle>& bundle
 void GameWrapper::onSplashComplete() {
   textDebug(std::string(LOG_TAG) + "onSplashComplete::");
   removeSplash();
-  splashToken_.reset();
+  splashGuard_.renew();
   showingSplash_ = false;
   loadAndShowGame(gameURL_.value_or(gameURL()));
 }
@@ -509,10 +507,9 @@ void GameWrapper::shutdownGame() {
   if (showingSplash_ || splashLoader_) {
     removeSplash();
     showingSplash_ = false;
-    if (splashTimer_) rt::Runtime::current().loop().cancel(splashTimer_);
-    splashTimer_ = {};
+    splashTimer_.reset();
   }
-  splashToken_.reset();
+  splashGuard_.renew();
   if (!gameLoader_) return;
   textDebug("shutting down game");
   if (auto proxy = apiProxy) {

@@ -18,6 +18,7 @@
 #include "qvgamewrapper/LocalLoader.h"
 #include "qvgamewrapper/LogFunction.h"
 #include "qvgamewrapper/Signaller.h"
+#include "rt/core/LifeGuard.h"
 #include "rt/display/Geometry.h"
 #include "rt/display/Shape.h"
 #include "rt/loop/Loop.h"
@@ -187,9 +188,9 @@ private:
   bool showingSplash_ = false;
   std::shared_ptr<rt::Shape> splashBackground_;
   std::shared_ptr<rt::Container> splashLoader_;
-  rt::TimerId splashTimer_;
-  // Outcomes of a splash load that a shutdown made stale find this gone.
-  std::shared_ptr<int> splashToken_;
+  rt::ScopedTimer splashTimer_;
+  // Outcomes of a splash load that a shutdown made stale find this renewed.
+  rt::LifeGuard splashGuard_;
 
   std::shared_ptr<IInGameAd> banner_;
   std::shared_ptr<rt::DisplayObject> pocketChangeOverlay_;

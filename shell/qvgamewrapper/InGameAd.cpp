@@ -31,12 +31,9 @@ InGameAd::InGameAd(rt::Stage& stage, std::shared_ptr<AppContext> context, std::s
     : gameId(std::move(gameId)),
       stage_(&stage),
       context_(std::move(context)),
-      http_(http ? http : &rt::Runtime::current().http()),
-      self_(std::make_shared<InGameAd*>(this)) {}
+      http_(http ? http : &rt::Runtime::current().http()) {}
 
-InGameAd::~InGameAd() {
-  if (request_) http_->cancel(request_);
-}
+InGameAd::~InGameAd() = default;
 
 void InGameAd::loadAndShowAd(int x, int y) {
   if (disposed_ || started_ || !stage_) return;
@@ -69,36 +66,33 @@ void InGameAd::loadAndShowAd(int x, int y) {
 
 void InGameAd::requestFeed(const std::string& address) {
   feedRequests_.push_back(address);
-  std::weak_ptr<InGameAd*> weak = self_;
+  rt::LifeGuard::Watch alive = lifeGuard_.watch();
   if (isWebAddress(address)) {
     rt::HttpCallbacks callbacks;
-    callbacks.onReply = [weak](const rt::HttpResponse& response) {
-      if (auto self = weak.lock()) {
-        (*self)->request_ = {};
-        (*self)->feedArrived(response.text());
-      }
+    callbacks.onReply = [this, alive](const rt::HttpResponse& response) {
+      if (!alive) return;
+      request_.release();
+      feedArrived(response.text());
     };
-    callbacks.onError = [weak](const rt::HttpError& error) {
-      if (auto self = weak.lock()) {
-        (*self)->request_ = {};
-        (*self)->feedFailed(error.message);
-      }
+    callbacks.onError = [this, alive](const rt::HttpError& error) {
+      if (!alive) return;
+      request_.release();
+      feedFailed(error.message);
     };
-    request_ = http_->get(address, std::move(callbacks));
+    request_ = rt::ScopedRequest(*http_, http_->get(address, std::move(callbacks)));
   } else if (isPackagedName(address)) {
-    AppFiles::readTextAsync(AppFiles::resolve(address), [weak](const AppFiles::ReadResult& read) {
-      auto self = weak.lock();
-      if (!self) return;
+    AppFiles::readTextAsync(AppFiles::resolve(address), [this, alive](const AppFiles::ReadResult& read) {
+      if (!alive) return;
       if (read.text) {
-        (*self)->feedArrived(*read.text);
+        feedArrived(*read.text);
       } else {
-        (*self)->feedFailed(read.error);
+        feedFailed(read.error);
       }
     });
   } else {
     // Failed on a later turn, like any other request.
-    rt::Runtime::current().loop().post([weak, address] {
-      if (auto self = weak.lock()) (*self)->feedFailed(address + " is neither a web address nor a packaged file");
+    rt::Runtime::current().loop().post([this, alive, address] {
+      if (alive) feedFailed(address + " is neither a web address nor a packaged file");
     });
   }
 }
@@ -178,8 +172,7 @@ void InGameAd::shutdownAd() {
   textDebug("shutting down ad");
   if (!container_ || disposed_) return;
   container_->removeFromParent();
-  if (request_) http_->cancel(request_);
-  request_ = {};
+  request_.reset();
   stage_ = nullptr;
   context_.reset();
   container_.reset();

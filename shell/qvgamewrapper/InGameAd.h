@@ -10,6 +10,7 @@
 #include "qvgamewrapper/Advert.h"
 #include "qvgamewrapper/IInGameAd.h"
 #include "qvgamewrapper/LogFunction.h"
+#include "rt/core/LifeGuard.h"
 #include "rt/display/Container.h"
 #include "rt/net/Http.h"
 
@@ -61,14 +62,14 @@ private:
   rt::Http* http_;
   std::shared_ptr<rt::Container> container_;
   std::vector<std::string> feedRequests_;
-  rt::HttpRequestId request_;
+  rt::ScopedRequest request_;
   bool loading_ = false;
   bool fallbackRequested_ = false;
   bool visible_ = false;
   bool disposed_ = false;
   bool started_ = false;
-  // Replies hold this weakly: a banner dropped first makes them no-ops.
-  std::shared_ptr<InGameAd*> self_;
+  // Replies watch this: a banner dropped first makes them no-ops.
+  rt::LifeGuard lifeGuard_;
 };
 
 // Makes an InGameAd per banner request; main installs it in ShellServices.

@@ -37,14 +37,14 @@ void LocalLoader::removeListeners() {
 std::shared_ptr<rt::Module> LocalLoader::module() const { return loader_ ? loader_->module() : nullptr; }
 
 void LocalLoader::load(const std::filesystem::path& path) {
-  generation_ = std::make_shared<int>(0);
+  generation_.renew();
   if (std::string why = whyUnreadable(path); !why.empty()) {
     // Told on a later turn, as a failed file read would be.
-    std::weak_ptr<int> generation = generation_;
+    rt::LifeGuard::Watch generation = generation_.watch();
     std::weak_ptr<rt::DisplayObject> weak = weak_from_this();
     rt::Runtime::current().loop().post([weak, generation, text = "cannot read " + path.string() + ": " + why] {
       auto self = weak.lock();
-      if (!self || generation.expired()) return;
+      if (!self || !generation) return;
       if (auto handler = static_cast<LocalLoader&>(*self).onIoError_) handler(text);
     });
     return;
@@ -81,7 +81,7 @@ void LocalLoader::loadModule(const std::filesystem::path& path) {
 }
 
 void LocalLoader::unloadAndStop() {
-  generation_.reset();
+  generation_.renew();
   if (loader_) loader_->unload();
 }
 

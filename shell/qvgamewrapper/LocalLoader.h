@@ -10,6 +10,7 @@
 #include <string>
 
 #include "rt/core/Domain.h"
+#include "rt/core/LifeGuard.h"
 #include "rt/display/Container.h"
 #include "rt/module/Module.h"
 #include "rt/module/ModuleLoader.h"
@@ -52,7 +53,7 @@ private:
   FrameRateHandler onFrameRate_;
   rt::Domain::ErrorSink uncaughtErrors_;
   // Tells the posted byte read that this loader was stopped or replaced meanwhile.
-  std::shared_ptr<int> generation_;
+  rt::LifeGuard generation_;
 };
 
 }  // namespace shell

@@ -73,7 +73,7 @@ MoreGamesShim::MoreGamesShim(const rt::Rect& rect, std::shared_ptr<ICommand> clo
   status_->setPosition(panel_.x + panel_.width / 2 - status_->fieldWidth() / 2, panel_.y + panel_.height / 2);
   addChild(status_);
 
-  addedListener_ = addEventListener(rt::events::ADDED_TO_STAGE, [this](rt::Event& e) {
+  addedListener_ = listen(rt::events::ADDED_TO_STAGE, [this](rt::Event& e) {
     if (e.target() == this) onAddedToStage();
   });
 }
@@ -83,9 +83,8 @@ MoreGamesShim::~MoreGamesShim() { dispose(); }
 void MoreGamesShim::onAddedToStage() {
   if (started_ || disposed_) return;
   started_ = true;
-  removeEventListener(addedListener_);
-  addedListener_ = {};
-  removedListener_ = addEventListener(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {
+  addedListener_.reset();
+  removedListener_ = listen(rt::events::REMOVED_FROM_STAGE, [this](rt::Event& e) {
     if (e.target() == this) dispose();
   });
   localMode_ = (context_ && !context_->useMoreGames) || ALSettings::isTrue("loc");
@@ -119,20 +118,20 @@ void MoreGamesShim::startLocal() {
   pictureHolder_->setPosition(panel_.x, panel_.y);
   pictureHolder_->addChild(picture_);
   addChild(pictureHolder_);
-  pictureClickListener_ = pictureHolder_->addEventListener(rt::events::CLICK, [this](rt::Event&) { close(); });
+  pictureClickListener_ = pictureHolder_->listen(rt::events::CLICK, [this](rt::Event&) { close(); });
 }
 
 void MoreGamesShim::startWeb() {
   status_->setText(LOADING_TEXT);
   error_ = false;
   if (!webView_) return;
-  errorListener_ = webView_->addEventListener(rt::webevents::ERROR, [this](rt::Event& e) {
+  errorListener_ = webView_->listen(rt::webevents::ERROR, [this](rt::Event& e) {
     onLoadError(static_cast<rt::WebViewErrorEvent&>(e));
   });
-  completeListener_ = webView_->addEventListener(rt::webevents::COMPLETE, [this](rt::Event& e) {
+  completeListener_ = webView_->listen(rt::webevents::COMPLETE, [this](rt::Event& e) {
     onLoadComplete(static_cast<rt::WebViewCompleteEvent&>(e));
   });
-  changingListener_ = webView_->addEventListener(rt::webevents::LOCATION_CHANGING, [this](rt::Event& e) {
+  changingListener_ = webView_->listen(rt::webevents::LOCATION_CHANGING, [this](rt::Event& e) {
     onLocationChanging(static_cast<rt::LocationChangingEvent&>(e));
   });
   webView_->load(address_);
@@ -143,7 +142,7 @@ void MoreGamesShim::onLoadError(rt::WebViewErrorEvent& event) {
   textDebug("load error on more games page.");
   rt::logWarning(LOG_TAG, "the more-games page could not be loaded: " + event.text);
   status_->setText(ERROR_TEXT);
-  if (!clickListener_) clickListener_ = addEventListener(rt::events::CLICK, [this](rt::Event&) { close(); });
+  if (!clickListener_) clickListener_ = listen(rt::events::CLICK, [this](rt::Event&) { close(); });
 }
 
 void MoreGamesShim::onLoadComplete(rt::WebViewCompleteEvent& event) {
@@ -151,8 +150,7 @@ void MoreGamesShim::onLoadComplete(rt::WebViewCompleteEvent& event) {
   rt::Stage* s = stage();
   if (!s || disposed_) return;
   if (webView_) {
-    webView_->removeEventListener(completeListener_);
-    completeListener_ = {};
+    completeListener_.reset();
     if (!error_) webView_->attach(*s);
   }
 }
@@ -178,19 +176,15 @@ void MoreGamesShim::close() {
 void MoreGamesShim::dispose() {
   if (disposed_) return;
   disposed_ = true;
-  removeEventListener(addedListener_);
-  removeEventListener(removedListener_);
-  removeEventListener(clickListener_);
-  addedListener_ = removedListener_ = clickListener_ = {};
-  if (pictureHolder_) {
-    pictureHolder_->removeEventListener(pictureClickListener_);
-    pictureHolder_->setMouseEnabled(false);
-    pictureClickListener_ = {};
-  }
+  addedListener_.reset();
+  removedListener_.reset();
+  clickListener_.reset();
+  pictureClickListener_.reset();
+  if (pictureHolder_) pictureHolder_->setMouseEnabled(false);
+  errorListener_.reset();
+  completeListener_.reset();
+  changingListener_.reset();
   if (auto view = std::move(webView_)) {
-    view->removeEventListener(errorListener_);
-    view->removeEventListener(completeListener_);
-    view->removeEventListener(changingListener_);
     view->stop();
     view->detach();
   }

@@ -77,13 +77,13 @@ private:
   bool error_ = false;
   bool started_ = false;
   bool disposed_ = false;
-  rt::ListenerId addedListener_;
-  rt::ListenerId removedListener_;
-  rt::ListenerId clickListener_;
-  rt::ListenerId pictureClickListener_;
-  rt::ListenerId errorListener_;
-  rt::ListenerId completeListener_;
-  rt::ListenerId changingListener_;
+  rt::ScopedListener addedListener_;
+  rt::ScopedListener removedListener_;
+  rt::ScopedListener clickListener_;
+  rt::ScopedListener pictureClickListener_;
+  rt::ScopedListener errorListener_;
+  rt::ScopedListener completeListener_;
+  rt::ScopedListener changingListener_;
 };
 
 // Makes a MoreGamesShim per opening; main installs it in ShellServices.

@@ -90,19 +90,13 @@ QVGameWrapper::QVGameWrapper(ApplicationDescriptor descriptor) : descriptor_(std
   instance = this;
   setDebugWriter([this](const std::string& text) { textDebug(text); });
   // The object cannot be on a stage while it is being built; the start-up waits for it.
-  addedListener_ = addEventListener(rt::events::ADDED_TO_STAGE, [this](rt::Event&) {
-    removeEventListener(addedListener_);
+  addedListener_ = listen(rt::events::ADDED_TO_STAGE, [this](rt::Event&) {
+    addedListener_.reset();
     init();
   });
 }
 
 QVGameWrapper::~QVGameWrapper() {
-  if (deviceStore_) {
-    deviceStore_->removeEventListener(syncedListener_);
-    deviceStore_->removeEventListener(offlineListener_);
-  }
-  if (rt::Runtime* runtime = rt::Runtime::currentOrNull(); runtime && resizeListener_)
-    runtime->stage().removeEventListener(resizeListener_);
   if (instance == this) {
     instance = nullptr;
     setDebugWriter(nullptr);
@@ -232,9 +226,9 @@ void QVGameWrapper::startDeviceStore(const std::optional<std::string>& ctxSettin
   });
   if (!deviceStore_) return;
   syncedListener_ =
-      deviceStore_->addEventListener(IDeviceStore::EVENT_SYNCED, [this](rt::Event& e) { onDeviceStoreReady(e); });
+      deviceStore_->listen(IDeviceStore::EVENT_SYNCED, [this](rt::Event& e) { onDeviceStoreReady(e); });
   offlineListener_ =
-      deviceStore_->addEventListener(IDeviceStore::EVENT_OFFLINE, [this](rt::Event& e) { onDeviceStoreOffline(e); });
+      deviceStore_->listen(IDeviceStore::EVENT_OFFLINE, [this](rt::Event& e) { onDeviceStoreOffline(e); });
 }
 
 void QVGameWrapper::buildContext(const std::optional<std::string>& ctxSetting) {
@@ -261,7 +255,7 @@ void QVGameWrapper::prepareStage() {
   const auto stg = ALSettings::getSetting("stg");
   auto listenForResizes = [&] {
     if (!resizeListener_)
-      resizeListener_ = stage.addEventListener(rt::events::RESIZE, [this](rt::Event& e) { stageResize(e); });
+      resizeListener_ = stage.listen(rt::events::RESIZE, [this](rt::Event& e) { stageResize(e); });
   };
   if (stg == "noScale" || stg == "noScaleForced") {
     listenForResizes();
@@ -447,8 +441,7 @@ void QVGameWrapper::onFailedReceiveAd() { textDebug("Admob failed to load"); }
 
 void QVGameWrapper::onDeviceStoreReady(rt::Event&) {
   if (!deviceStore_) return;
-  deviceStore_->removeEventListener(syncedListener_);
-  syncedListener_ = {};
+  syncedListener_.reset();
   auto dso = ALSettings::getSetting("dso");
   if (!dso) return;
   IDeviceStore& store = *deviceStore_;

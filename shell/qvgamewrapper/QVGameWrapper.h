@@ -104,10 +104,10 @@ private:
   bool nativeLogOn_ = false;
   std::shared_ptr<rt::TextField> panel_;
   std::shared_ptr<IDeviceStore> deviceStore_;
-  rt::ListenerId addedListener_;
-  rt::ListenerId syncedListener_;
-  rt::ListenerId offlineListener_;
-  rt::ListenerId resizeListener_;
+  rt::ScopedListener addedListener_;
+  rt::ScopedListener syncedListener_;
+  rt::ScopedListener offlineListener_;
+  rt::ScopedListener resizeListener_;
 };
 
 }  // namespace shell

@@ -17,14 +17,13 @@ PocketChangePopup::PocketChangePopup(const char* name, const std::string& landsc
   } else {
     textDebug("The rewards picture " + picture + " could not be shown.");
   }
-  clickListener_ = addEventListener(rt::events::CLICK, [this](rt::Event& e) { onTap(e); });
+  clickListener_ = listen(rt::events::CLICK, [this](rt::Event& e) { onTap(e); });
 }
 
 void PocketChangePopup::onTap(rt::Event&) {
   if (!clickListener_) return;
   setVisible(false);
-  removeEventListener(clickListener_);
-  clickListener_ = {};
+  clickListener_.reset();
   removeFromParent();
 }
 

@@ -24,7 +24,7 @@ private:
   void onTap(rt::Event& event);
 
   std::string path_;
-  rt::ListenerId clickListener_;
+  rt::ScopedListener clickListener_;
 };
 
 class ShowPocketChangeShop : public PocketChangePopup {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "HostFixture.h"
 #include "ShellFixture.h"
@@ -223,6 +224,20 @@ TEST(InGameAdTest, aBannerShutDownBeforeItsFeedArrivesShowsNothingAndTakesNoMore
   EXPECT_EQ(f.harness.stage().numChildren(), 2u);
   EXPECT_EQ(banner.feedRequests().size(), 1u);
   EXPECT_TRUE(f.traceOf("stats.logStat 9").empty());
+}
+
+TEST(InGameAdTest, aBannerDroppedAfterItsHttpClientWhileItsFeedIsOnItsWayLeavesTheClientAlone) {
+  BannerFixture f;
+  auto* fake = new rt::testing::FakeHttp();
+  auto http = std::make_unique<rt::Http>(f.harness.loop(), std::unique_ptr<rt::testing::FakeHttp>(fake));
+  auto banner = std::make_shared<InGameAd>(f.harness.stage(), f.context, "com.quorvel.lumvar", http.get());
+  banner->loadAndShowAd(100, 500);
+  ASSERT_EQ(fake->pendingCount(), 1u);
+  http.reset();
+  // Cancelling its request through the client that is gone would be a use after free.
+  banner.reset();
+  f.harness.advanceFrames(2);
+  EXPECT_EQ(f.harness.stage().numChildren(), 2u);
 }
 
 TEST(InGameAdTest, aBannerHiddenWhileItsFeedLoadsIsBuiltHiddenAndShowsOnlyWhenAskedTo) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "rt/core/LifeGuard.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
@@ -78,7 +79,7 @@ struct ConsoleWindow::Impl {
   SDL_EventFilter previousFilter = nullptr;
   void* previousUserdata = nullptr;
   // Lets clicks posted to the loop find out that the window has gone meanwhile.
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  rt::LifeGuard lifeGuard;
 
   // Runs inside SDL's event pumping, on the loop thread, before the app's window sees the event.
   static int filter(void* userdata, SDL_Event* event) {
@@ -145,8 +146,8 @@ struct ConsoleWindow::Impl {
     rt::Runtime* runtime = rt::Runtime::currentOrNull();
     if (!runtime) return;
     rt::DomainScope scope(runtime->systemDomain());
-    runtime->loop().post([this, weak = std::weak_ptr<int>(alive)] {
-      if (weak.expired() || !appFocused || SDL_GetKeyboardFocus() != nullptr) return;
+    runtime->loop().post([this, alive = lifeGuard.watch()] {
+      if (!alive || !appFocused || SDL_GetKeyboardFocus() != nullptr) return;
       appFocused = false;
       sendToApp(SDL_WINDOWEVENT_FOCUS_LOST);
     });
@@ -166,8 +167,8 @@ struct ConsoleWindow::Impl {
     rt::Runtime* runtime = rt::Runtime::currentOrNull();
     if (!runtime) return;
     rt::DomainScope scope(runtime->systemDomain());
-    runtime->loop().post([weak = std::weak_ptr<int>(alive), handler = onClick, x, y] {
-      if (!weak.expired() && handler) handler(x, y);
+    runtime->loop().post([alive = lifeGuard.watch(), handler = onClick, x, y] {
+      if (alive && handler) handler(x, y);
     });
   }
 

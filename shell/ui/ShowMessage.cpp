@@ -21,13 +21,12 @@ ShowMessage::ShowMessage(const rt::Rect& rect, const std::string& text) {
   field_->setPosition(panel.x + panel.width / 2 - field_->fieldWidth() / 2, panel.y + panel.height / 2);
   addChild(field_);
 
-  clickListener_ = addEventListener(rt::events::CLICK, [this](rt::Event& e) { onClick(e); });
+  clickListener_ = listen(rt::events::CLICK, [this](rt::Event& e) { onClick(e); });
 }
 
 void ShowMessage::onClick(rt::Event&) {
   setVisible(false);
-  removeEventListener(clickListener_);
-  clickListener_ = {};
+  clickListener_.reset();
   removeFromParent();
 }
 

@@ -22,7 +22,7 @@ private:
   void onClick(rt::Event& event);
 
   std::shared_ptr<rt::TextField> field_;
-  rt::ListenerId clickListener_;
+  rt::ScopedListener clickListener_;
 };
 
 }  // namespace shell

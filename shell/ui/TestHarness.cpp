@@ -39,9 +39,7 @@ rt::TextFormat TestHarness::errorFormat() {
 TestHarness::TestHarness() = default;
 
 TestHarness::~TestHarness() {
-  if (renderHandler_) {
-    if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) runtime->loop().removeFrameHandler(renderHandler_);
-  }
+  renderHandler_.reset();
   window_.reset();
 }
 
@@ -83,7 +81,7 @@ void TestHarness::createConsole(const std::vector<std::shared_ptr<ICommand>>& co
   if (window_) {
     window_->raise();
     rt::DomainScope scope(rt::Runtime::current().systemDomain());
-    renderHandler_ = rt::Runtime::current().loop().addFrameHandler(rt::FramePhase::Render, [this] {
+    renderHandler_ = rt::Runtime::current().loop().scopedFrameHandler(rt::FramePhase::Render, [this] {
       if (!dirty_ || !window_) return;
       dirty_ = false;
       settleLines();

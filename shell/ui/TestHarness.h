@@ -72,7 +72,7 @@ private:
   std::unique_ptr<ButtonLayout> layout_;
   std::deque<Line> lines_;
   std::unique_ptr<ConsoleWindow> window_;
-  rt::FrameHandlerId renderHandler_;
+  rt::ScopedFrameHandler renderHandler_;
   bool dirty_ = true;
   bool linesChanged_ = false;
 };

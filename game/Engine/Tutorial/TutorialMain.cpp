@@ -37,20 +37,16 @@ TutorialMain::TutorialMain(Key, std::vector<TutorialTerms> steps) : steps_(std::
   if (!steps_.empty()) current_ = steps_[0].clip();
 }
 
-TutorialMain::~TutorialMain() {
-  for (auto& source : sources_)
-    if (auto object = source.object.lock()) object->removeEventListener(source.listener);
-}
+TutorialMain::~TutorialMain() = default;
 
 void TutorialMain::listenTo(const std::shared_ptr<rt::DisplayObject>& source) {
   if (!source) return;
   std::weak_ptr<TutorialMain> weak = std::static_pointer_cast<TutorialMain>(shared_from_this());
-  auto id = source->addEventListener(TutorialEvent::CLICK, [weak](rt::Event& e) {
+  sources_.push_back(source->listen(TutorialEvent::CLICK, [weak](rt::Event& e) {
     auto* click = dynamic_cast<TutorialEvent*>(&e);
     auto self = weak.lock();
     if (click && self) self->onClick(*click);
-  });
-  sources_.push_back({source, id});
+  }));
 }
 
 void TutorialMain::onClick(const TutorialEvent& click) {

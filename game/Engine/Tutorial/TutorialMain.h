@@ -55,11 +55,6 @@ public:
   void fadeOut() override { Hide(); }
 
 private:
-  struct Source {
-    std::weak_ptr<rt::EventDispatcher> object;
-    rt::ListenerId listener;
-  };
-
   void listenTo(const std::shared_ptr<rt::DisplayObject>& source);
   void onClick(const TutorialEvent& click);
   bool currentOnDisplay() const;
@@ -75,7 +70,7 @@ private:
   bool fadingOut_ = false;
   // The step a change of clip goes to once the fade-out has ended.
   std::optional<int> changeTo_;
-  std::vector<Source> sources_;
+  std::vector<rt::ScopedListener> sources_;
 };
 
 }  // namespace game

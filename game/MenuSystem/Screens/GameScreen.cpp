@@ -38,9 +38,7 @@ GameScreen::GameScreen(std::weak_ptr<ScreenManager> manager, std::shared_ptr<Gam
   });
 }
 
-GameScreen::~GameScreen() {
-  if (exitSubscribed_ && logic_) logic_->removeEventListener(exitListener_);
-}
+GameScreen::~GameScreen() = default;
 
 GameScreenFactory GameScreen::factory(std::weak_ptr<GameLogic> logic) {
   return [logic](const std::shared_ptr<ScreenManager>& manager) -> std::shared_ptr<BaseScreen> {
@@ -76,7 +74,7 @@ void GameScreen::Hide() {
   if (exitSubscribed_ || exited_) return;
   exitSubscribed_ = true;
   auto weak = weakSelf<GameScreen>();
-  exitListener_ = logic_->addEventListener(GameLogic::COMPLETE, [weak](rt::Event&) {
+  exitListener_ = logic_->listen(GameLogic::COMPLETE, [weak](rt::Event&) {
     if (auto screen = weak.lock()) screen->onLogicComplete();
   });
   logic_->Hide();
@@ -84,9 +82,8 @@ void GameScreen::Hide() {
 
 void GameScreen::onLogicComplete() {
   if (!exitSubscribed_) return;
-  logic_->removeEventListener(exitListener_);
+  exitListener_.reset();
   exitSubscribed_ = false;
-  exitListener_ = {};
   exited_ = true;
   Hided();
 }

@@ -48,7 +48,7 @@ private:
   bool exitSubscribed_ = false;
   // The exit has ended: the game logic belongs to the next game screen.
   bool exited_ = false;
-  rt::ListenerId exitListener_{};
+  rt::ScopedListener exitListener_;
 };
 
 }  // namespace game

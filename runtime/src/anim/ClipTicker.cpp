@@ -7,15 +7,14 @@
 
 namespace rt {
 
-ClipTicker::ClipTicker(Runtime& runtime) : loop_(runtime.loop()), lifetime_(std::make_shared<int>(0)) {
-  handler_ = loop_.addFrameHandler(FramePhase::Clips, [this] { step(); });
-  std::weak_ptr<int> alive = lifetime_;
-  runtime.addPurgeHook([this, alive](Domain& domain) {
-    if (alive.lock()) purge(domain);
+ClipTicker::ClipTicker(Runtime& runtime) : loop_(runtime.loop()) {
+  handler_ = loop_.scopedFrameHandler(FramePhase::Clips, [this] { step(); });
+  runtime.addPurgeHook([this, alive = lifetime_.watch()](Domain& domain) {
+    if (alive) purge(domain);
   });
 }
 
-ClipTicker::~ClipTicker() { loop_.removeFrameHandler(handler_); }
+ClipTicker::~ClipTicker() = default;
 
 ClipTicker* ClipTicker::current() {
   Runtime* runtime = Runtime::currentOrNull();

@@ -16,15 +16,14 @@ bool sameObject(const std::weak_ptr<DisplayObject>& a, const std::weak_ptr<Displ
 }
 }  // namespace
 
-Fades::Fades(Runtime& runtime) : loop_(runtime.loop()), lifetime_(std::make_shared<int>(0)) {
-  handler_ = loop_.addFrameHandler(FramePhase::Tweens, [this] { step(); });
-  std::weak_ptr<int> alive = lifetime_;
-  runtime.addPurgeHook([this, alive](Domain& domain) {
-    if (alive.lock()) purge(domain);
+Fades::Fades(Runtime& runtime) : loop_(runtime.loop()) {
+  handler_ = loop_.scopedFrameHandler(FramePhase::Tweens, [this] { step(); });
+  runtime.addPurgeHook([this, alive = lifetime_.watch()](Domain& domain) {
+    if (alive) purge(domain);
   });
 }
 
-Fades::~Fades() { loop_.removeFrameHandler(handler_); }
+Fades::~Fades() = default;
 
 void Fades::fade(const std::shared_ptr<DisplayObject>& target, double from, double to,
                  std::function<void()> onEnd) {

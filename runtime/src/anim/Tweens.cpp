@@ -86,16 +86,15 @@ struct Tweens::Tween {
   double pausedAtMs = 0;
 };
 
-Tweens::Tweens(Runtime& runtime) : loop_(runtime.loop()), lifetime_(std::make_shared<int>(0)) {
-  handler_ = loop_.addFrameHandler(FramePhase::Tweens, [this] { step(); });
+Tweens::Tweens(Runtime& runtime) : loop_(runtime.loop()) {
+  handler_ = loop_.scopedFrameHandler(FramePhase::Tweens, [this] { step(); });
   // The runtime keeps its hooks for its whole life; the guard keeps a hook of a dropped engine quiet.
-  std::weak_ptr<int> alive = lifetime_;
-  runtime.addPurgeHook([this, alive](Domain& domain) {
-    if (alive.lock()) purge(domain);
+  runtime.addPurgeHook([this, alive = lifetime_.watch()](Domain& domain) {
+    if (alive) purge(domain);
   });
 }
 
-Tweens::~Tweens() { loop_.removeFrameHandler(handler_); }
+Tweens::~Tweens() = default;
 
 TweenId Tweens::to(const std::shared_ptr<DisplayObject>& target, TweenSpec spec) {
   if (!target) throw Error("tween: the target is null");

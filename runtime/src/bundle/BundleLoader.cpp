@@ -222,7 +222,7 @@ struct BundleLoader::Request {
 };
 
 BundleLoader::BundleLoader(Loop& loop, Fonts& fonts, BundleLimits limits)
-    : loop_(loop), fonts_(fonts), limits_(limits), self_(std::make_shared<BundleLoader*>(this)) {}
+    : loop_(loop), fonts_(fonts), limits_(limits) {}
 
 BundleLoader::~BundleLoader() = default;
 
@@ -233,9 +233,8 @@ void BundleLoader::load(const std::filesystem::path& path, BundleCallbacks callb
   request->fromPath = true;
   request->callbacks = std::move(callbacks);
   request->fonts = fonts;
-  std::weak_ptr<BundleLoader*> weak = self_;
-  loop_.post([weak, request] {
-    if (auto self = weak.lock()) (*self)->finish(*request);
+  loop_.post([this, alive = lifeGuard_.watch(), request] {
+    if (alive) finish(*request);
   });
 }
 
@@ -246,9 +245,8 @@ void BundleLoader::loadBytes(std::string name, std::vector<std::uint8_t> bytes, 
   request->bytes = std::move(bytes);
   request->callbacks = std::move(callbacks);
   request->fonts = fonts;
-  std::weak_ptr<BundleLoader*> weak = self_;
-  loop_.post([weak, request] {
-    if (auto self = weak.lock()) (*self)->finish(*request);
+  loop_.post([this, alive = lifeGuard_.watch(), request] {
+    if (alive) finish(*request);
   });
 }
 

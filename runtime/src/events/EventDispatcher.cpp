@@ -51,6 +51,10 @@ bool EventDispatcher::removeEventListener(ListenerId id) {
   return false;
 }
 
+ScopedListener EventDispatcher::listen(const std::string& type, Listener fn, bool useCapture, int priority) {
+  return ScopedListener(*this, addEventListener(type, std::move(fn), useCapture, priority));
+}
+
 void EventDispatcher::removeAllListeners() {
   auto old = std::move(listeners_);
   listeners_.clear();

@@ -61,6 +61,14 @@ TimerId Loop::setInterval(double periodMs, std::function<void()> fn) {
   return id;
 }
 
+ScopedTimer Loop::scopedTimeout(double delayMs, std::function<void()> fn) {
+  return ScopedTimer(*this, setTimeout(delayMs, std::move(fn)));
+}
+
+ScopedTimer Loop::scopedInterval(double periodMs, std::function<void()> fn) {
+  return ScopedTimer(*this, setInterval(periodMs, std::move(fn)));
+}
+
 bool Loop::cancel(TimerId id) {
   bool found = false;
   // Due in the pass now running but not yet run: it must not run any more.
@@ -124,6 +132,10 @@ FrameHandlerId Loop::addFrameHandler(FramePhase phase, std::function<void()> fn)
                               [](FramePhase p, const std::shared_ptr<FrameHandler>& h) { return p < h->phase; });
   frameHandlers_.insert(pos, std::move(handler));
   return id;
+}
+
+ScopedFrameHandler Loop::scopedFrameHandler(FramePhase phase, std::function<void()> fn) {
+  return ScopedFrameHandler(*this, addFrameHandler(phase, std::move(fn)));
 }
 
 void Loop::removeFrameHandler(FrameHandlerId id) {

@@ -19,8 +19,7 @@ bool fetchable(const std::string& url) {
 
 WebView::~WebView() = default;
 
-HeadlessWebView::HeadlessWebView(Http& http, Loop& loop)
-    : http_(http), loop_(loop), self_(std::make_shared<HeadlessWebView*>(this)) {}
+HeadlessWebView::HeadlessWebView(Http& http, Loop& loop) : http_(http), loop_(loop) {}
 
 HeadlessWebView::~HeadlessWebView() { cancelRequest(); }
 
@@ -35,8 +34,7 @@ void HeadlessWebView::stop() {
 }
 
 void HeadlessWebView::cancelRequest() {
-  if (request_) http_.cancel(request_);
-  request_ = {};
+  request_.reset();
 }
 
 void HeadlessWebView::startLoad(const std::string& url) {
@@ -45,28 +43,28 @@ void HeadlessWebView::startLoad(const std::string& url) {
   title_.clear();
   links_.clear();
   const std::uint64_t generation = generation_;
-  std::weak_ptr<HeadlessWebView*> weak = self_;
+  LifeGuard::Watch alive = lifeGuard_.watch();
   if (!fetchable(url)) {
     // Only web pages are fetched: a link to a file or another scheme must never read local data.
-    loop_.post([weak, generation, url] {
-      if (auto self = weak.lock())
-        (*self)->failed(generation, "cannot load " + redactUrl(url) + ": only http and https addresses are loaded");
+    loop_.post([this, alive, generation, url] {
+      if (alive)
+        failed(generation, "cannot load " + redactUrl(url) + ": only http and https addresses are loaded");
     });
     return;
   }
   HttpCallbacks callbacks;
-  callbacks.onReply = [weak, generation](const HttpResponse& response) {
-    if (auto self = weak.lock()) (*self)->loaded(generation, response);
+  callbacks.onReply = [this, alive, generation](const HttpResponse& response) {
+    if (alive) loaded(generation, response);
   };
-  callbacks.onError = [weak, generation](const HttpError& error) {
-    if (auto self = weak.lock()) (*self)->failed(generation, error.message);
+  callbacks.onError = [this, alive, generation](const HttpError& error) {
+    if (alive) failed(generation, error.message);
   };
-  request_ = http_.get(url, std::move(callbacks));
+  request_ = ScopedRequest(http_, http_.get(url, std::move(callbacks)));
 }
 
 void HeadlessWebView::loaded(std::uint64_t generation, const HttpResponse& response) {
   if (generation != generation_) return;
-  request_ = {};
+  request_.release();
   HtmlPage page = scanHtml(response.body, location_);
   title_ = std::move(page.title);
   links_ = std::move(page.links);
@@ -76,7 +74,7 @@ void HeadlessWebView::loaded(std::uint64_t generation, const HttpResponse& respo
 
 void HeadlessWebView::failed(std::uint64_t generation, std::string text) {
   if (generation != generation_) return;
-  request_ = {};
+  request_.release();
   WebViewErrorEvent event(std::move(text), location_);
   dispatchEvent(event);
 }
@@ -97,11 +95,9 @@ bool HeadlessWebView::followLink(const std::string& href) {
 
 void HeadlessWebView::queueNavigation(std::string url) {
   const std::uint64_t generation = generation_;
-  std::weak_ptr<HeadlessWebView*> weak = self_;
-  loop_.post([weak, generation, url = std::move(url)] {
-    auto self = weak.lock();
-    if (!self) return;
-    HeadlessWebView& view = **self;
+  loop_.post([this, alive = lifeGuard_.watch(), generation, url = std::move(url)] {
+    if (!alive) return;
+    HeadlessWebView& view = *this;
     if (generation != view.generation_) return;  // a load or stop came first
     // Held across the event: a listener may let go of the view (a page closing itself).
     std::shared_ptr<WebView> keep = view.weak_from_this().lock();

@@ -19,10 +19,10 @@ std::shared_ptr<ApplovinAd> ApplovinAd::create() {
 ApplovinAd::ApplovinAd(std::unique_ptr<ApplovinExtension> extension)
     : IntersitialAdBase(NETWORK_NAME), extension_(std::move(extension)) {
   statusListener_ =
-      extension_->addEventListener(ApplovinEvent::AD_STATUS_UPDATED, [this](rt::Event& event) { onStatus(event); });
+      extension_->listen(ApplovinEvent::AD_STATUS_UPDATED, [this](rt::Event& event) { onStatus(event); });
 }
 
-ApplovinAd::~ApplovinAd() { extension_->removeEventListener(statusListener_); }
+ApplovinAd::~ApplovinAd() = default;
 
 void ApplovinAd::showAd(const std::string& location) {
   IntersitialAdBase::showAd(location);

@@ -25,7 +25,7 @@ private:
   void onStatus(rt::Event& event);
 
   std::unique_ptr<ApplovinExtension> extension_;
-  rt::ListenerId statusListener_;
+  rt::ScopedListener statusListener_;
 };
 
 }  // namespace shell

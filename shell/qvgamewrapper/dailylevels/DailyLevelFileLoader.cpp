@@ -34,16 +34,17 @@ void DailyLevelFileLoader::startDownload(const std::string& address, const std::
   rt::HttpCallbacks callbacks;
   callbacks.onProgress = [this](std::uint64_t loaded, std::int64_t total) { onProgress(loaded, total); };
   callbacks.onReply = [this](const rt::HttpResponse& response) {
-    request_ = {};
+    request_.release();
     onComplete(response.bytes());
   };
   callbacks.onError = [this](const rt::HttpError& error) {
-    request_ = {};
+    request_.release();
     fail(error.message);
   };
   callbacks.callerWarns = true;
   // A module of megabytes on a slow link outlasts any fixed total time: only a stall ends it.
-  request_ = rt::Runtime::current().http().download(remotePath_, std::move(callbacks));
+  rt::Http& http = rt::Runtime::current().http();
+  request_ = rt::ScopedRequest(http, http.download(remotePath_, std::move(callbacks)));
 }
 
 void DailyLevelFileLoader::onProgress(std::uint64_t loaded, std::int64_t total) {
@@ -115,9 +116,7 @@ void DailyLevelFileLoader::cancel() {
 }
 
 void DailyLevelFileLoader::release() {
-  if (!request_) return;
-  if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) runtime->http().cancel(request_);
-  request_ = {};
+  request_.reset();
 }
 
 }  // namespace shell

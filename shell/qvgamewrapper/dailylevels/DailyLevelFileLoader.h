@@ -8,7 +8,7 @@
 #include <string>
 
 #include "qvgamewrapper/LogFunction.h"
-#include "rt/net/HttpTransport.h"
+#include "rt/net/Http.h"
 
 namespace shell {
 
@@ -43,7 +43,7 @@ private:
   std::string signature_;
   std::string remotePath_;
   std::filesystem::path localFile_;
-  rt::HttpRequestId request_;
+  rt::ScopedRequest request_;
   bool downloading_ = false;
   bool complete_ = false;
   double progress_ = 0;

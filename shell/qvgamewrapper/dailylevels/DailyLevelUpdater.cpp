@@ -42,29 +42,31 @@ DailyLevelUpdater::DailyLevelUpdater(rt::Stage& stage, std::string hubName, std:
     rt::logInfo(RT_TAG, "removed " + std::to_string(removed) + " unfinished download(s) of an earlier run");
   screen_ = rt::make<DailyLevelUpdaterUI>();
   screen_->fitTo(stage.stageWidth(), stage.stageHeight());
-  std::weak_ptr<int> alive = alive_;
+  rt::LifeGuard::Watch alive = lifeGuard_.watch();
   screen_->addEventListener(DailyLevelUpdaterUI::EVENT_SKIP, [this, alive](rt::Event&) {
-    if (!alive.expired()) end("skipped by the player");
+    if (alive) end("skipped by the player");
   });
   stage.addChild(screen_);
 
   rt::HttpCallbacks callbacks;
   callbacks.onReply = [this, alive](const rt::HttpResponse& response) {
-    if (alive.expired()) return;
-    listingRequest_ = {};
+    if (!alive) return;
+    listingRequest_.release();
     onListing(response.text());
   };
   callbacks.onError = [this, alive](const rt::HttpError& error) {
-    if (alive.expired()) return;
-    listingRequest_ = {};
+    if (!alive) return;
+    listingRequest_.release();
     end("the list of new levels could not be fetched", error.message);
   };
   callbacks.callerWarns = true;
-  listingRequest_ = rt::Runtime::current().http().get(listingAddress_, std::move(callbacks));
+  rt::Http& http = rt::Runtime::current().http();
+  listingRequest_ = rt::ScopedRequest(http, http.get(listingAddress_, std::move(callbacks)));
 }
 
 DailyLevelUpdater::~DailyLevelUpdater() {
-  alive_.reset();
+  // What the clean-up sets off finds this updater gone already.
+  lifeGuard_.renew();
   cleanUp();
 }
 
@@ -128,9 +130,8 @@ void DailyLevelUpdater::onListing(const std::string& text) {
     end("");
     return;
   }
-  std::weak_ptr<int> alive = alive_;
-  frameListener_ = screen_->addEventListener(rt::events::ENTER_FRAME, [this, alive](rt::Event&) {
-    if (!alive.expired()) onFrame();
+  frameListener_ = screen_->listen(rt::events::ENTER_FRAME, [this, alive = lifeGuard_.watch()](rt::Event&) {
+    if (alive) onFrame();
   });
   onFrame();
 }
@@ -172,15 +173,11 @@ void DailyLevelUpdater::end(const std::string& outcome, const std::string& detai
 }
 
 void DailyLevelUpdater::cleanUp() {
-  if (listingRequest_) {
-    if (rt::Runtime* runtime = rt::Runtime::currentOrNull()) runtime->http().cancel(listingRequest_);
-    listingRequest_ = {};
-  }
+  listingRequest_.reset();
   for (auto& download : downloads_) download->cancel();
   downloads_.clear();
   if (screen_) {
-    if (frameListener_) screen_->removeEventListener(frameListener_);
-    frameListener_ = {};
+    frameListener_.reset();
     screen_->destroy();
   }
   stage_ = nullptr;

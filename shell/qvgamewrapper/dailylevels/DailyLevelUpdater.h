@@ -16,7 +16,8 @@
 #include "qvgamewrapper/dailylevels/DailyLevelFileLoader.h"
 #include "qvgamewrapper/dailylevels/DailyLevelUpdaterUI.h"
 #include "rt/events/EventDispatcher.h"
-#include "rt/net/HttpTransport.h"
+#include "rt/core/LifeGuard.h"
+#include "rt/net/Http.h"
 
 namespace rt {
 class Stage;
@@ -61,12 +62,12 @@ private:
   std::function<void()> onComplete_;
   LogFunction log_;
   std::string listingAddress_;
-  rt::HttpRequestId listingRequest_;
+  rt::ScopedRequest listingRequest_;
   std::shared_ptr<DailyLevelUpdaterUI> screen_;
   std::vector<std::unique_ptr<DailyLevelFileLoader>> downloads_;
-  rt::ListenerId frameListener_;
+  rt::ScopedListener frameListener_;
   bool ended_ = false;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  rt::LifeGuard lifeGuard_;
 };
 
 }  // namespace shell

@@ -110,7 +110,7 @@ void Gogamingo::openClaimScoreView(rt::Stage& stage) {
   if (url.empty()) textDebug("Gogamingo gave no address for its claim-score page.");
   view->setViewport({0, 0, stage.stageWidth(), stage.stageHeight()});
   view->attach(stage);
-  listener_ = view->addEventListener(rt::webevents::LOCATION_CHANGING, [this](rt::Event& event) {
+  listener_ = view->listen(rt::webevents::LOCATION_CHANGING, [this](rt::Event& event) {
     if (auto* changing = dynamic_cast<rt::LocationChangingEvent*>(&event)) onLocationChanging(changing->location);
   });
   view_ = view;
@@ -129,8 +129,7 @@ void Gogamingo::removeClaimScoreView() {
   if (!view_) return;
   std::shared_ptr<rt::WebView> view = std::move(view_);
   view_.reset();
-  view->removeEventListener(listener_);
-  listener_ = {};
+  listener_.reset();
   view->stop();
   view->detach();
 }

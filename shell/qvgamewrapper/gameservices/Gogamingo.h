@@ -56,7 +56,7 @@ private:
   NativeBridgeContext context_{EXTENSION_ID, CONTEXT_TYPE,
                               "Gogamingo is not available on this device; scores are not checked in"};
   std::shared_ptr<rt::WebView> view_;
-  rt::ListenerId listener_;
+  rt::ScopedListener listener_;
 };
 
 }  // namespace shell

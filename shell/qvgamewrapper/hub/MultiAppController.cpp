@@ -50,17 +50,17 @@ MultiAppController::MultiAppController(rt::Stage& stage, const rt::Rect& screenR
   showingReview_ = false;
   if (context_) urlHandler_ = context_->urlHandler;
   textDebug("starting wait timer");
-  std::weak_ptr<int> alive = alive_;
-  startTimer_ = rt::Runtime::current().loop().setTimeout(START_DELAY_MS, [this, alive] {
-    if (alive.expired()) return;
-    startTimer_ = {};
+  startTimer_ = rt::Runtime::current().loop().scopedTimeout(START_DELAY_MS, [this, alive = lifeGuard_.watch()] {
+    if (!alive) return;
+    startTimer_.release();
     onStartTimer();
   });
 }
 
 MultiAppController::~MultiAppController() {
-  alive_.reset();
-  if (startTimer_) rt::Runtime::current().loop().cancel(startTimer_);
+  // What the teardown below sets off finds this controller gone already.
+  lifeGuard_.renew();
+  startTimer_.reset();
   updater_.reset();
   if (inGameAd_) inGameAd_->shutdownAd();
   webViewReview_.reset();
@@ -72,12 +72,11 @@ void MultiAppController::onStartTimer() {
     loadLauncher();
     return;
   }
-  std::weak_ptr<int> alive = alive_;
-  updater_ = std::make_shared<DailyLevelUpdater>(stage_, HUB_NAME, [this, alive] {
-    if (alive.expired()) return;
+  updater_ = std::make_shared<DailyLevelUpdater>(stage_, HUB_NAME, [this, alive = lifeGuard_.watch()] {
+    if (!alive) return;
     // The updater is done with itself; it goes on a later turn, never inside its own call.
     rt::Runtime::current().loop().post([this, alive] {
-      if (!alive.expired()) updater_.reset();
+      if (alive) updater_.reset();
     });
     loadLauncher();
   }, log.fn);
@@ -97,13 +96,13 @@ void MultiAppController::loadLauncher() {
 }
 
 void MultiAppController::loadLauncherFrom(const std::string& path, bool storedCopy) {
-  std::weak_ptr<int> alive = alive_;
+  rt::LifeGuard::Watch alive = lifeGuard_.watch();
   rt::BundleCallbacks callbacks;
   callbacks.onLoaded = [this, alive](std::shared_ptr<const rt::Bundle> bundle) {
-    if (!alive.expired()) onLauncherLoaded(bundle);
+    if (alive) onLauncherLoaded(bundle);
   };
   callbacks.onError = [this, alive, storedCopy](const std::string& message) {
-    if (alive.expired()) return;
+    if (!alive) return;
     if (storedCopy) {
       logError("The downloaded launcher could not be loaded (" + message + "); using the packaged one.");
       loadLauncherFrom(AppFiles::resolve(LAUNCHER_FILE).string(), false);

@@ -13,6 +13,7 @@
 #include "qvgamewrapper/IInGameAd.h"
 #include "qvgamewrapper/hub/StageButtonAdapter.h"
 #include "qvgamewrapper/hub/WebViewReviews.h"
+#include "rt/core/LifeGuard.h"
 #include "rt/display/Stage.h"
 #include "rt/loop/Loop.h"
 
@@ -104,9 +105,9 @@ private:
   std::shared_ptr<rt::TextField> deviceIdField_;
   std::vector<StageButtonAdapter> adapters_;
   std::shared_ptr<DailyLevelUpdater> updater_;
-  rt::TimerId startTimer_;
-  // Outcomes that arrive after this controller is gone find this expired.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  rt::ScopedTimer startTimer_;
+  // Outcomes that arrive after this controller is gone find this dead.
+  rt::LifeGuard lifeGuard_;
 };
 
 }  // namespace shell

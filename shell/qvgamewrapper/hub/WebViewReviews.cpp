@@ -43,25 +43,25 @@ WebViewReviews::WebViewReviews(rt::Stage& stage, const rt::Rect& rect, std::shar
   status_->setPosition(rect_.x, rect_.y + rect_.height / 2);
   stage_.addChild(status_);
 
-  completeListener_ = webView_->addEventListener(rt::webevents::COMPLETE, [this](rt::Event& e) { onComplete(e); });
-  errorListener_ = webView_->addEventListener(rt::webevents::ERROR, [this](rt::Event& e) { onError(e); });
+  completeListener_ = webView_->listen(rt::webevents::COMPLETE, [this](rt::Event& e) { onComplete(e); });
+  errorListener_ = webView_->listen(rt::webevents::ERROR, [this](rt::Event& e) { onError(e); });
   locationListener_ =
-      webView_->addEventListener(rt::webevents::LOCATION_CHANGING, [this](rt::Event& e) { onLocationChanging(e); });
+      webView_->listen(rt::webevents::LOCATION_CHANGING, [this](rt::Event& e) { onLocationChanging(e); });
   webView_->load(address_);
 }
 
 WebViewReviews::~WebViewReviews() {
-  webView_->removeEventListener(completeListener_);
-  webView_->removeEventListener(errorListener_);
-  webView_->removeEventListener(locationListener_);
+  // Stopping may still tell of the page: nothing here hears it any more.
+  completeListener_.reset();
+  errorListener_.reset();
+  locationListener_.reset();
   webView_->stop();
   webView_->detach();
   status_->removeFromParent();
 }
 
 void WebViewReviews::onComplete(rt::Event&) {
-  webView_->removeEventListener(completeListener_);
-  completeListener_ = {};
+  completeListener_.reset();
   if (!hidden_) webView_->attach(stage_);
   loaded_ = true;
 }

@@ -58,9 +58,9 @@ private:
   std::shared_ptr<rt::TextField> status_;
   bool loaded_ = false;
   bool hidden_ = false;
-  rt::ListenerId completeListener_;
-  rt::ListenerId errorListener_;
-  rt::ListenerId locationListener_;
+  rt::ScopedListener completeListener_;
+  rt::ScopedListener errorListener_;
+  rt::ScopedListener locationListener_;
 };
 
 }  // namespace shell

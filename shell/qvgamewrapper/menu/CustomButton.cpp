@@ -13,9 +13,9 @@ CustomButton::CustomButton(MenuScreen& screen, pugi::xml_node item) : MenuItemBa
 
 void CustomButton::listen() {
   listening_ = true;
-  overListener_ = addEventListener(rt::events::MOUSE_OVER, [this](rt::Event&) { setFilters(filtersFor(true)); });
-  outListener_ = addEventListener(rt::events::MOUSE_OUT, [this](rt::Event&) { setFilters(filtersFor(false)); });
-  upListener_ = addEventListener(rt::events::MOUSE_UP, [this](rt::Event& event) {
+  overListener_ = EventDispatcher::listen(rt::events::MOUSE_OVER, [this](rt::Event&) { setFilters(filtersFor(true)); });
+  outListener_ = EventDispatcher::listen(rt::events::MOUSE_OUT, [this](rt::Event&) { setFilters(filtersFor(false)); });
+  upListener_ = EventDispatcher::listen(rt::events::MOUSE_UP, [this](rt::Event& event) {
     runActions();
     event.stopImmediatePropagation();
   });
@@ -24,9 +24,9 @@ void CustomButton::listen() {
 void CustomButton::dispose() {
   if (!listening_) return;
   listening_ = false;
-  removeEventListener(overListener_);
-  removeEventListener(outListener_);
-  removeEventListener(upListener_);
+  overListener_.reset();
+  outListener_.reset();
+  upListener_.reset();
 }
 
 void CustomButton::runActions() {

@@ -19,9 +19,9 @@ public:
 private:
   void listen();
 
-  rt::ListenerId overListener_;
-  rt::ListenerId outListener_;
-  rt::ListenerId upListener_;
+  rt::ScopedListener overListener_;
+  rt::ScopedListener outListener_;
+  rt::ScopedListener upListener_;
   bool listening_ = false;
 };
 

@@ -24,14 +24,14 @@ struct DepthGuard {
 MenuScreenManager::MenuScreenManager(std::shared_ptr<const pugi::xml_document> document, std::string ownerName)
     : document_(std::move(document)), ownerName_(std::move(ownerName)) {
   ActionManager::registerAction("showMenu" + ownerName_,
-                                [this, alive = alive_](const std::vector<std::string>& args) {
-                                  if (!*alive) return;
+                                [this, alive = lifeGuard_.watch()](const std::vector<std::string>& args) {
+                                  if (!alive) return;
                                   const std::string menuId = args.empty() ? std::string() : args.front();
                                   if (maySwitchTo(menuId)) renderMenu(menuId);
                                 });
 }
 
-MenuScreenManager::~MenuScreenManager() { *alive_ = false; }
+MenuScreenManager::~MenuScreenManager() = default;
 
 void MenuScreenManager::renderMenu(const std::string& requestedId) {
   // A copy: the id may live in the house ad's path, which this appends to.

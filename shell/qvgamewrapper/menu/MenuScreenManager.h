@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "rt/core/LifeGuard.h"
 #include "rt/display/Container.h"
 
 namespace shell {
@@ -45,7 +46,7 @@ private:
   // Ids named by a switch that found no menu, already logged.
   std::set<std::string> toldMissing_;
   // The verb's handler outlives this manager; it checks this first.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  rt::LifeGuard lifeGuard_;
 };
 
 }  // namespace shell

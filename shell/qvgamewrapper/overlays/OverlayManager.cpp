@@ -35,7 +35,8 @@ void OverlayManager::reset() { slot().reset(); }
 OverlayManager::OverlayManager() = default;
 
 OverlayManager::~OverlayManager() {
-  *alive_ = false;
+  // Verbs that the closing overlays set off find this manager gone already.
+  lifeGuard_.renew();
   for (const auto& overlay : overlayList_) overlay->close();
 }
 
@@ -70,12 +71,7 @@ void OverlayManager::closeOverlay(const std::string& name) {
 }
 
 void OverlayManager::registerVerbs() {
-  auto alive = alive_;
-  auto guarded = [alive](auto body) {
-    return [alive, body](const std::vector<std::string>& args) {
-      if (*alive) body(args);
-    };
-  };
+  auto guarded = [this](auto body) { return lifeGuard_.bind(std::move(body)); };
   ActionManager::registerAction("setVar", guarded([](const std::vector<std::string>& args) {
                                   auto store = deviceStore();
                                   if (!store || args.size() < 2) return;

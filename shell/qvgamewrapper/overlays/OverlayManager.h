@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qvgamewrapper/overlays/IOverlayManager.h"
+#include "rt/core/LifeGuard.h"
 
 namespace shell {
 
@@ -39,7 +40,8 @@ private:
   void registerVerbs();
 
   std::vector<std::shared_ptr<XMLOverlay>> overlayList_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // The verbs outlive this manager; they check this first.
+  rt::LifeGuard lifeGuard_;
 };
 
 class OverlayManagerService : public IOverlayManager {

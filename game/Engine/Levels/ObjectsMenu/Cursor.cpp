@@ -40,15 +40,12 @@ Cursor::Cursor(Key) {
   art_->setScaleY(2.0 / 3.0);
   art_->setMouseEnabled(false);
   addChild(art_);
-  loop_ = &rt::Runtime::current().loop();
   // The pointer is followed once per frame, before the frame is drawn, whichever object it is over.
   Cursor* self = this;
-  handler_ = loop_->addFrameHandler(rt::FramePhase::EnterFrame, [self] { self->follow(); });
+  handler_ = rt::Runtime::current().loop().scopedFrameHandler(rt::FramePhase::EnterFrame, [self] { self->follow(); });
 }
 
-Cursor::~Cursor() {
-  if (loop_ && rt::Runtime::currentOrNull()) loop_->removeFrameHandler(handler_);
-}
+Cursor::~Cursor() = default;
 
 void Cursor::setPropertieClip(std::shared_ptr<rt::MovieClip> icon) {
   removePropertieClip();

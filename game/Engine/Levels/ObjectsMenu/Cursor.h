@@ -41,8 +41,7 @@ private:
   static bool creating_;
   std::shared_ptr<rt::MovieClip> art_;
   std::shared_ptr<rt::MovieClip> icon_;
-  rt::Loop* loop_ = nullptr;
-  rt::FrameHandlerId handler_;
+  rt::ScopedFrameHandler handler_;
 };
 
 }  // namespace game

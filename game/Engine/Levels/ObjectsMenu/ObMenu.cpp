@@ -31,9 +31,7 @@ ObMenu::ObMenu(std::vector<MenuEntry> entries, std::weak_ptr<ILevel> level)
   setName("ObMenu");
 }
 
-ObMenu::~ObMenu() {
-  if (loop_ && watch_) loop_->removeFrameHandler(watch_);
-}
+ObMenu::~ObMenu() = default;
 
 void ObMenu::Show() {
   auto& tweens = rt::Runtime::current().tweens();
@@ -54,8 +52,7 @@ void ObMenu::Show() {
     slides_.push_back(tweens.to(button, {.props = {{"x", restX(i)}}, .time = SLIDE_TIME, .delay = SLIDE_DELAY * i}));
   }
   if (!buttons_.empty() && !watch_) {
-    loop_ = &rt::Runtime::current().loop();
-    watch_ = loop_->addFrameHandler(rt::FramePhase::Clips, [weakMenu] {
+    watch_ = rt::Runtime::current().loop().scopedFrameHandler(rt::FramePhase::Clips, [weakMenu] {
       if (auto menu = weakMenu.lock()) menu->settle();
     });
   }
@@ -71,10 +68,7 @@ void ObMenu::settle() {
     }
     buttons_[k]->setX(restX(static_cast<int>(k) + 1));
   }
-  if (!sliding && loop_ && watch_) {
-    loop_->removeFrameHandler(watch_);
-    watch_ = {};
-  }
+  if (!sliding) watch_.reset();
 }
 
 void ObMenu::addOne(int id) {

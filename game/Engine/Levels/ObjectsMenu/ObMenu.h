@@ -53,8 +53,7 @@ private:
   std::vector<std::shared_ptr<objectBtn>> buttons_;
   std::vector<rt::TweenId> slides_;
   std::weak_ptr<ILevel> level_;
-  rt::Loop* loop_ = nullptr;
-  rt::FrameHandlerId watch_;
+  rt::ScopedFrameHandler watch_;
 };
 
 }  // namespace game

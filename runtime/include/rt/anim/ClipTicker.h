@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rt/core/Domain.h"
+#include "rt/core/LifeGuard.h"
 #include "rt/loop/Loop.h"
 
 namespace rt {
@@ -45,11 +46,11 @@ private:
   bool listed(const Entry& entry, const std::shared_ptr<MovieClip>& clip) const;
 
   Loop& loop_;
-  FrameHandlerId handler_;
+  ScopedFrameHandler handler_;
   std::vector<Entry> entries_;
   std::uint64_t nextSerial_ = 1;
   bool stepping_ = false;
-  std::shared_ptr<int> lifetime_;
+  LifeGuard lifetime_;
 };
 
 }  // namespace rt

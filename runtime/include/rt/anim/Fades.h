@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rt/core/Domain.h"
+#include "rt/core/LifeGuard.h"
 #include "rt/loop/Loop.h"
 
 namespace rt {
@@ -64,10 +65,10 @@ private:
   void compact();
 
   Loop& loop_;
-  FrameHandlerId handler_;
+  ScopedFrameHandler handler_;
   std::vector<std::unique_ptr<Fade>> fades_;
   bool stepping_ = false;
-  std::shared_ptr<int> lifetime_;
+  LifeGuard lifetime_;
 };
 
 }  // namespace rt

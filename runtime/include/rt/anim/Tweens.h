@@ -21,6 +21,7 @@
 
 #include "rt/anim/Easing.h"
 #include "rt/core/Domain.h"
+#include "rt/core/LifeGuard.h"
 #include "rt/loop/Loop.h"
 
 namespace rt {
@@ -87,11 +88,11 @@ private:
   void compact();
 
   Loop& loop_;
-  FrameHandlerId handler_;
+  ScopedFrameHandler handler_;
   std::vector<std::unique_ptr<Tween>> tweens_;
   std::uint64_t nextId_ = 1;
   bool stepping_ = false;
-  std::shared_ptr<int> lifetime_;
+  LifeGuard lifetime_;
 };
 
 }  // namespace rt

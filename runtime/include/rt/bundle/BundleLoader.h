@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rt/bundle/Bundle.h"
+#include "rt/core/LifeGuard.h"
 
 namespace rt {
 
@@ -66,8 +67,8 @@ private:
   Loop& loop_;
   Fonts& fonts_;
   BundleLimits limits_;
-  // Posted work holds this weakly, so a loader destroyed first makes it a no-op.
-  std::shared_ptr<BundleLoader*> self_;
+  // Posted work watches this, so a loader destroyed first makes it a no-op.
+  LifeGuard lifeGuard_;
 };
 
 }  // namespace rt

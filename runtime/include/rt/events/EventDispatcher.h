@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "rt/core/Domain.h"
+#include "rt/core/LifeGuard.h"
+#include "rt/core/ScopedHandle.h"
 #include "rt/events/Event.h"
 
 namespace rt {
@@ -32,6 +34,9 @@ public:
 
   ListenerId addEventListener(const std::string& type, Listener fn, bool useCapture = false, int priority = 0);
   bool removeEventListener(ListenerId id);
+  // The same registration, removed when the returned handle is dropped.
+  ScopedHandle<EventDispatcher, ListenerId, &EventDispatcher::removeEventListener> listen(
+      const std::string& type, Listener fn, bool useCapture = false, int priority = 0);
   void removeAllListeners();
   // Removes every listener tagged with the domain.
   void removeListenersOf(const Domain& domain);
@@ -46,6 +51,9 @@ public:
   bool dispatchAtTarget(Event& event);
   // Convenience: dispatch a plain event of the type.
   bool dispatchEvent(const std::string& type, bool bubbles = false);
+
+  // Reads dead once this dispatcher is destroyed; scoped listeners check it before removing.
+  LifeGuard::Watch lifeWatch() const { return lifeGuard_.watch(); }
 
 protected:
   // The chain above this object, nearest first; display objects give their parents.
@@ -70,6 +78,10 @@ private:
   RecordList& mutableList(const std::string& type);
 
   std::map<std::string, std::shared_ptr<RecordList>> listeners_;
+  LifeGuard lifeGuard_;
 };
+
+// A listener that is removed when this handle is dropped.
+using ScopedListener = ScopedHandle<EventDispatcher, ListenerId, &EventDispatcher::removeEventListener>;
 
 }  // namespace rt

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "rt/core/Domain.h"
+#include "rt/core/LifeGuard.h"
+#include "rt/core/ScopedHandle.h"
 #include "rt/loop/Clock.h"
 
 namespace rt {
@@ -55,6 +57,9 @@ public:
   TimerId setTimeout(double delayMs, std::function<void()> fn);
   TimerId setInterval(double periodMs, std::function<void()> fn);
   bool cancel(TimerId id);
+  // The same timers, cancelled when the returned handle is dropped.
+  ScopedHandle<Loop, TimerId, &Loop::cancel> scopedTimeout(double delayMs, std::function<void()> fn);
+  ScopedHandle<Loop, TimerId, &Loop::cancel> scopedInterval(double periodMs, std::function<void()> fn);
   bool pending(TimerId id) const;
   // Cancels every timer tagged with the domain.
   void cancelTimersOf(const Domain& domain);
@@ -68,6 +73,9 @@ public:
   void setFrameRate(double fps);
   FrameHandlerId addFrameHandler(FramePhase phase, std::function<void()> fn);
   void removeFrameHandler(FrameHandlerId id);
+  // The same handler, removed when the returned handle is dropped.
+  ScopedHandle<Loop, FrameHandlerId, &Loop::removeFrameHandler> scopedFrameHandler(FramePhase phase,
+                                                                                  std::function<void()> fn);
   void removeFrameHandlersOf(const Domain& domain);
   std::uint64_t frameCount() const { return frameCount_; }
   double nextFrameMs() const { return nextFrameMs_; }
@@ -92,6 +100,9 @@ public:
 
   // One turn: sources, due timers, posted tasks, then a frame when one is due. Never blocks.
   void runOnce();
+
+  // Reads dead once this loop is destroyed; scoped timers and frame handlers check it before undoing.
+  LifeGuard::Watch lifeWatch() const { return lifeGuard_.watch(); }
 
   // Manual clock only: moves time forward to t, running every timer and frame due on the way in order.
   void advanceTo(double t);
@@ -138,6 +149,12 @@ private:
   bool stopRequested_ = false;
   int depth_ = 0;
   bool inTurn_ = false;
+  LifeGuard lifeGuard_;
 };
+
+// A timer cancelled when this handle is dropped.
+using ScopedTimer = ScopedHandle<Loop, TimerId, &Loop::cancel>;
+// A frame handler removed when this handle is dropped.
+using ScopedFrameHandler = ScopedHandle<Loop, FrameHandlerId, &Loop::removeFrameHandler>;
 
 }  // namespace rt

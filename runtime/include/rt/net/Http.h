@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "rt/core/Domain.h"
+#include "rt/core/LifeGuard.h"
+#include "rt/core/ScopedHandle.h"
 #include "rt/loop/Loop.h"
 #include "rt/net/HttpTransport.h"
 #include "rt/net/UriEncode.h"
@@ -57,6 +59,8 @@ public:
 
   // From now on the request's callbacks never run. False when it already ended or is unknown.
   bool cancel(HttpRequestId id);
+  // Reads dead once this client is destroyed; scoped requests check it before cancelling.
+  LifeGuard::Watch lifeWatch() const { return lifeGuard_.watch(); }
   std::size_t inFlight() const { return requests_.size(); }
 
   // The transport; the real one (libcurl) is made when first needed. Throws rt::Error when it cannot be.
@@ -89,7 +93,11 @@ private:
   // Sent before the real transport could be opened, in order.
   std::vector<std::pair<HttpRequestId, HttpRequest>> waiting_;
   std::uint64_t nextId_ = 1;
+  LifeGuard lifeGuard_;
 };
+
+// A request cancelled when this handle is dropped (a request that already ended is left alone).
+using ScopedRequest = ScopedHandle<Http, HttpRequestId, &Http::cancel>;
 
 // The URL as it may appear in a log line: scheme, host, port and path only.
 std::string redactUrl(const std::string& url);

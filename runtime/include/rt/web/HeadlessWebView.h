@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/core/LifeGuard.h"
 #include "rt/net/Http.h"
 #include "rt/web/HtmlPage.h"
 #include "rt/web/WebView.h"
@@ -48,11 +49,11 @@ private:
   std::string location_;
   std::string title_;
   std::vector<HtmlLink> links_;
-  HttpRequestId request_;
+  ScopedRequest request_;
   // Bumped by every load and stop, so an outcome or a queued navigation of an older one is dropped.
   std::uint64_t generation_ = 0;
-  // Posted work holds this weakly: a view destroyed first makes it a no-op.
-  std::shared_ptr<HeadlessWebView*> self_;
+  // Posted work watches this: a view destroyed first makes it a no-op.
+  LifeGuard lifeGuard_;
 };
 
 }  // namespace rt
