@@ -151,7 +151,7 @@ struct GameScreen {
   }
 
   rt::StageRenderer& renderer() { return runtime->renderer(); }
-  void* render() { return renderer().render(runtime->stage()); }
+  cairo_surface_t* render() { return renderer().render(runtime->stage()); }
 
   std::unique_ptr<rt::Runtime> runtime;
   std::shared_ptr<rt::Sprite> mover;

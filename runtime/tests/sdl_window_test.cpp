@@ -160,11 +160,9 @@ protected:
   rt::Stage& stage() { return runtime_->stage(); }
   rt::sdl::Window& window() { return *runtime_->window(); }
   Image shown() {
-    void* copy = window().capture();
+    rt::CairoSurfaceHandle copy = window().capture();
     EXPECT_NE(copy, nullptr);
-    Image image = copy ? imageOf(copy) : Image{};
-    if (copy) cairo_surface_destroy(static_cast<cairo_surface_t*>(copy));
-    return image;
+    return copy ? imageOf(copy.get()) : Image{};
   }
   Image headless() {
     rt::StageRenderer renderer;

@@ -180,28 +180,27 @@ struct ConsoleWindow::Impl {
     const Uint32 format = target->format->format;
     if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(target) &&
         target->pitch % 4 == 0) {
-      cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
-                                                                     CAIRO_FORMAT_ARGB32, target->w, target->h, target->pitch);
-      cairo_t* cr = cairo_create(surface);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_paint(cr);
-      cairo_destroy(cr);
-      rt::drawDisplayObject(surface, shown, rt::Matrix{});
-      cairo_surface_flush(surface);
-      cairo_surface_destroy(surface);
+      rt::CairoSurfaceHandle surface(cairo_image_surface_create_for_data(
+          static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_ARGB32, target->w, target->h, target->pitch));
+      {
+        rt::CairoContextHandle cr(cairo_create(surface.get()));
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+      }
+      rt::drawDisplayObject(surface.get(), shown, rt::Matrix{});
+      cairo_surface_flush(surface.get());
     } else {
       rt::BitmapData pixels(target->w, target->h, 0xFFFFFFFF);
       pixels.draw(shown);
-      auto* surface = static_cast<cairo_surface_t*>(pixels.surface());
+      cairo_surface_t* surface = pixels.surface();
       cairo_surface_flush(surface);
       // cairo's ARGB32 is native-endian ARGB, which is SDL's ARGB8888.
-      SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), target->w, target->h,
-                                                             32, cairo_image_surface_get_stride(surface),
-                                                             SDL_PIXELFORMAT_ARGB8888);
+      rt::SdlSurfaceHandle from(SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(surface), target->w,
+                                                                   target->h, 32, cairo_image_surface_get_stride(surface),
+                                                                   SDL_PIXELFORMAT_ARGB8888));
       if (from) {
-        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(from, nullptr, target, nullptr);
-        SDL_FreeSurface(from);
+        SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(from.get(), nullptr, target, nullptr);
       }
     }
     drawnOn = target;

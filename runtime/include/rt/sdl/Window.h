@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "rt/core/CHandles.h"
 #include "rt/display/Geometry.h"
 #include "rt/loop/Loop.h"
 
@@ -38,13 +39,13 @@ public:
   Window(Stage& stage, const std::string& title, int width, int height);
   ~Window() override;
 
-  // Shows a frame (cairo_surface_t*, ARGB32) of which only `damaged` changed since the last one.
-  void present(void* cairoSurface, const std::vector<PixelRect>& damaged);
-  // The window's own pixels as a cairo image surface (cairo_surface_t*, owned by the window) for a
+  // Shows a frame (ARGB32) of which only `damaged` changed since the last one.
+  void present(cairo_surface_t* frame, const std::vector<PixelRect>& damaged);
+  // The window's own pixels as a cairo image surface (owned by the window) for a
   // frame of that size to be drawn into, so that presenting it copies nothing; null where the
   // window has no such surface, or not of that size. `fresh` is set when it is not the surface
   // handed out last time, whose pixels held the last frame. Valid until the next call.
-  void* frameSurface(int width, int height, bool& fresh);
+  cairo_surface_t* frameSurface(int width, int height, bool& fresh);
   void setSize(int width, int height);
   void setTitle(const std::string& title);
   // The most the window can take where it is: its display's usable bounds (the screen less panels);
@@ -55,11 +56,11 @@ public:
   // SDL's id of the window, for program parts that open windows of their own beside it.
   std::uint32_t windowId() const;
   // A copy of what was last handed to the window system, as a new cairo image surface
-  // (cairo_surface_t*, the caller destroys it); null before the first present.
-  void* capture() const;
+  // that the caller owns; null before the first present.
+  CairoSurfaceHandle capture() const;
   const PresentStats& presentStats() const { return presentStats_; }
-  // The SDL window (SDL_Window*), for the platform parts that need it.
-  void* sdlWindow() const;
+  // The SDL window, for the platform parts that need it.
+  SDL_Window* sdlWindow() const;
 
   // True when a window system is reachable: DISPLAY or WAYLAND_DISPLAY is set and SDL starts video on
   // it, not on a driver that only draws into memory. The video it starts is kept for the window that
@@ -71,7 +72,7 @@ public:
   bool wait(double timeoutMs) override;
 
 private:
-  void presentThroughRenderer(void* cairoSurface, const std::vector<PixelRect>& damaged);
+  void presentThroughRenderer(cairo_surface_t* frame, const std::vector<PixelRect>& damaged);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
