@@ -15,8 +15,6 @@ namespace shell {
 
 namespace {
 constexpr const char* LOG_TAG = "ConsoleWindow";
-// Marks the focus events this window sends on to the app's window, so its filter lets them pass.
-constexpr Sint32 SYNTHETIC_MARK = 0x4C554D56;
 // Room between the two windows, enough for a window manager's frame.
 constexpr int WINDOW_GAP = 16;
 
@@ -72,94 +70,19 @@ struct ConsoleWindow::Impl {
   int height = 0;
   Uint32 windowId = 0;
   ClickHandler onClick;
-  // Whether the app (either window) has the focus, as the app's window has last been told.
-  bool appFocused = true;
-  Uint32 appWindowId = 0;
-  SDL_EventFilter previousFilter = nullptr;
-  void* previousUserdata = nullptr;
   // Lets clicks posted to the loop find out that the window has gone meanwhile.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
 
-  // Runs inside SDL's event pumping, on the loop thread, before the app's window sees the event.
-  static int filter(void* userdata, SDL_Event* event) {
-    auto* self = static_cast<Impl*>(userdata);
-    if (self->handle(*event)) return 0;
-    return self->previousFilter ? self->previousFilter(self->previousUserdata, event) : 1;
-  }
-
-  // True when the event is the console's and must not reach the app's window.
-  bool handle(const SDL_Event& event) {
-    switch (event.type) {
-      case SDL_MOUSEMOTION: return event.motion.windowID == windowId;
-      case SDL_MOUSEBUTTONDOWN: return event.button.windowID == windowId;
-      case SDL_MOUSEBUTTONUP:
-        if (event.button.windowID != windowId) return false;
-        if (event.button.button == SDL_BUTTON_LEFT) postClick(event.button.x, event.button.y);
-        return true;
-      case SDL_MOUSEWHEEL: return event.wheel.windowID == windowId;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: return event.key.windowID == windowId;
-      case SDL_TEXTINPUT: return event.text.windowID == windowId;
-      case SDL_WINDOWEVENT: return handleWindowEvent(event.window);
-      default: return false;
+  // The console's own events, handed over by the app's window as they come; the focus moving
+  // between the two windows the app's window settles itself.
+  void handle(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
+      postClick(event.button.x, event.button.y);
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+      SDL_HideWindow(window);
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      repaint();
     }
-  }
-
-  bool handleWindowEvent(const SDL_WindowEvent& event) {
-    if (event.data1 == SYNTHETIC_MARK) return false;
-    if (event.windowID == windowId) {
-      switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: SDL_HideWindow(window); break;
-        case SDL_WINDOWEVENT_EXPOSED: repaint(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          // Back from another program straight into the console: the app is active again.
-          if (!appFocused) sendToApp(SDL_WINDOWEVENT_FOCUS_GAINED);
-          appFocused = true;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: checkFocusAfterPump(); break;
-        default: break;
-      }
-      return true;
-    }
-    appWindowId = event.windowID;
-    switch (event.event) {
-      case SDL_WINDOWEVENT_CLOSE: {
-        // With the console open SDL sends no quit when the app's window closes; the app's window
-        // hears a quit as it would with no console.
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-        return false;
-      }
-      case SDL_WINDOWEVENT_FOCUS_GAINED: appFocused = true; return false;
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-        // The focus may only be moving to the console; told once the pump has settled where it went.
-        checkFocusAfterPump();
-        return true;
-      default: return false;
-    }
-  }
-
-  // After this turn's events: when neither window holds the focus, the app has lost it.
-  void checkFocusAfterPump() {
-    rt::Runtime* runtime = rt::Runtime::currentOrNull();
-    if (!runtime) return;
-    rt::DomainScope scope(runtime->systemDomain());
-    runtime->loop().post([this, weak = std::weak_ptr<int>(alive)] {
-      if (weak.expired() || !appFocused || SDL_GetKeyboardFocus() != nullptr) return;
-      appFocused = false;
-      sendToApp(SDL_WINDOWEVENT_FOCUS_LOST);
-    });
-  }
-
-  void sendToApp(Uint8 windowEvent) {
-    if (!appWindowId) return;
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = appWindowId;
-    event.window.event = windowEvent;
-    event.window.data1 = SYNTHETIC_MARK;
-    SDL_PushEvent(&event);
   }
 
   void postClick(double x, double y) {
@@ -241,15 +164,15 @@ std::unique_ptr<ConsoleWindow> ConsoleWindow::open(const std::string& title, int
     return nullptr;
   }
   impl->windowId = SDL_GetWindowID(impl->window);
-  SDL_GetEventFilter(&impl->previousFilter, &impl->previousUserdata);
-  SDL_SetEventFilter(&Impl::filter, impl.get());
+  runtime->window()->addWindow(impl->windowId, [self = impl.get()](const SDL_Event& event) { self->handle(event); });
   return std::unique_ptr<ConsoleWindow>(new ConsoleWindow(std::move(impl)));
 }
 
 ConsoleWindow::ConsoleWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 ConsoleWindow::~ConsoleWindow() {
-  SDL_SetEventFilter(impl_->previousFilter, impl_->previousUserdata);
+  if (rt::Runtime* runtime = rt::Runtime::currentOrNull(); runtime && runtime->window())
+    runtime->window()->removeWindow(impl_->windowId);
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }

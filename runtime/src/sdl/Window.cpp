@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "rt/core/Error.h"
@@ -78,6 +79,22 @@ bool showsOnScreen(const char* driver) {
   return name != "offscreen" && name != "dummy";
 }
 
+// The window an event is for; 0 for events of no window (quit, a device's).
+Uint32 windowOf(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    default: return 0;
+  }
+}
+
 // displayAvailable() starts video to find out; the window that follows takes that start over.
 bool videoStartedByCheck = false;
 
@@ -109,6 +126,12 @@ struct Window::Impl {
   SdlCursorHandle hand;
   bool handShown = false;
   bool textInput = false;
+  // The program's other windows, by SDL window id.
+  std::map<Uint32, EventHandler> others;
+  // With other windows there, a window losing the focus may only be handing it to another of the
+  // program's: whether the program has lost it is settled after the next pump.
+  bool appFocused = true;
+  int focusCheckIn = 0;
 
   Point toPixels(int x, int y) const {
     int ww = 0, wh = 0, pw = 0, ph = 0;
@@ -202,6 +225,16 @@ void Window::setIcon(const BitmapData& picture) {
     for (int x = 0; x < w; ++x) row[x] = picture.getPixel32(x, y);
   }
   SDL_SetWindowIcon(impl_->window.get(), icon.get());
+}
+
+void Window::addWindow(std::uint32_t windowId, EventHandler handler) {
+  if (impl_->others.empty()) impl_->appFocused = true;
+  impl_->others[windowId] = std::move(handler);
+}
+
+void Window::removeWindow(std::uint32_t windowId) {
+  impl_->others.erase(windowId);
+  if (impl_->others.empty()) impl_->focusCheckIn = 0;
 }
 
 std::optional<std::pair<int, int>> Window::usableSize() const {
@@ -335,6 +368,20 @@ void Window::poll() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     InputEvent in{};
+    if (const Uint32 id = windowOf(e); id && id != impl_->windowId) {
+      if (auto other = impl_->others.find(id); other != impl_->others.end()) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !impl_->appFocused) {
+          // Back from another program straight into another of the program's windows.
+          impl_->appFocused = true;
+          stage_.queueInput(InputEvent{InputEvent::Kind::Activate});
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          impl_->focusCheckIn = 2;
+        }
+        const EventHandler handler = other->second;  // it may remove its window
+        handler(e);
+        continue;
+      }
+    }
     switch (e.type) {
       case SDL_QUIT: in.kind = InputEvent::Kind::Quit; break;
       case SDL_MOUSEMOTION: {
@@ -359,9 +406,23 @@ void Window::poll() {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            impl_->appFocused = true;
+            in.kind = InputEvent::Kind::Activate;
+            break;
           case SDL_WINDOWEVENT_RESTORED: in.kind = InputEvent::Kind::Activate; break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (!impl_->others.empty()) {
+              impl_->focusCheckIn = 2;
+              continue;
+            }
+            in.kind = InputEvent::Kind::Deactivate;
+            break;
           case SDL_WINDOWEVENT_MINIMIZED: in.kind = InputEvent::Kind::Deactivate; break;
+          case SDL_WINDOWEVENT_CLOSE:
+            // With another window open SDL sends no quit when this one closes: it would alone.
+            if (impl_->others.empty()) continue;
+            in.kind = InputEvent::Kind::Quit;
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int w = 0, h = 0;
             SDL_GetWindowSizeInPixels(impl_->window.get(), &w, &h);
@@ -379,6 +440,11 @@ void Window::poll() {
       default: continue;
     }
     stage_.queueInput(std::move(in));
+  }
+  // The pump after a window of the program lost the focus: none of them has it now.
+  if (impl_->focusCheckIn > 0 && --impl_->focusCheckIn == 0 && impl_->appFocused && !SDL_GetKeyboardFocus()) {
+    impl_->appFocused = false;
+    stage_.queueInput(InputEvent{InputEvent::Kind::Deactivate});
   }
   // Cursor and text input follow the stage's state.
   SDL_ShowCursor(stage_.systemPointerVisible() ? SDL_ENABLE : SDL_DISABLE);

@@ -5,6 +5,7 @@
 // input, focus and minimise events into stage input and sets the cursor. Owned by the Runtime;
 // lives on the loop thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,13 @@ public:
   void setIcon(const BitmapData& picture);
   // SDL's id of the window, for program parts that open windows of their own beside it.
   std::uint32_t windowId() const;
+  // Another top-level window of the program beside this one (the desktop console's): the SDL events
+  // for its id go to `handler`, on the loop thread while this window polls, and never reach the
+  // stage. While one is there, the focus moving between the program's windows is no deactivation,
+  // and closing this window still ends the program.
+  using EventHandler = std::function<void(const SDL_Event& event)>;
+  void addWindow(std::uint32_t windowId, EventHandler handler);
+  void removeWindow(std::uint32_t windowId);
   // A copy of what was last handed to the window system, as a new cairo image surface
   // that the caller owns; null before the first present.
   CairoSurfaceHandle capture() const;
