@@ -291,23 +291,23 @@ void givePagesBack(OwnPages* own) {
   if (Runtime* runtime = Runtime::currentOrNull()) runtime->loop().post([pages]() mutable { pages.reset(); });
 }
 
-cairo_surface_t* newRasterSurface(int w, int h) {
+CairoSurfaceHandle newRasterSurface(int w, int h) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
   const std::size_t bytes = static_cast<std::size_t>(std::max(stride, 0)) * static_cast<std::size_t>(std::max(h, 0));
-  if (bytes < OWN_PAGES_BYTES) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (bytes < OWN_PAGES_BYTES) return CairoSurfaceHandle(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (pages == MAP_FAILED) return CairoSurfaceHandle(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   // Fresh pages read as zero: the transparent surface cairo would have cleared.
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages), CAIRO_FORMAT_ARGB32, w, h, stride);
+  CairoSurfaceHandle surface(
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages), CAIRO_FORMAT_ARGB32, w, h, stride));
   auto* own = new OwnPages{pages, bytes};
   const auto release = [](void* data) { givePagesBack(static_cast<OwnPages*>(data)); };
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(surface, &OWN_PAGES_KEY, own, release) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface.get(), &OWN_PAGES_KEY, own, release) != CAIRO_STATUS_SUCCESS) {
+    surface.reset();
     munmap(own->at, own->size);
     delete own;
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    return CairoSurfaceHandle(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   }
   return surface;
 }
@@ -333,7 +333,7 @@ Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double f
   int w = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.right())) - x0);
   int h = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.bottom())) - y0);
   if (w <= 0 || h <= 0) return {};
-  CairoSurfaceHandle surface(newRasterSurface(w, h));
+  CairoSurfaceHandle surface = newRasterSurface(w, h);
   {
     CairoContextHandle context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
@@ -427,7 +427,7 @@ CachedRaster cachedRaster(StageRenderer::Item& item, cairo_antialias_t aa, doubl
   out.entry = cache->find(placement);
   if (!out.entry) {
     Raster r = rasterise(o, rasterMatrix, item.group, filterScale, aa);
-    out.entry = &cache->add(placement, rasterMatrix, r.surface.release(), r.x, r.y);
+    out.entry = &cache->add(placement, rasterMatrix, std::move(r.surface), r.x, r.y);
     ++rasterised;
   }
   return out;
@@ -555,15 +555,15 @@ void StageRenderer::paint(cairo_t* cr, Item& item) {
       if (opaque.width * opaque.height * std::abs(m.a * m.d) >= MIN_OPAQUE_PIXELS)
         inside = innerPixels(Matrix{m.a, 0, 0, m.d, ix + fx, iy + fy}.apply(opaque));
       if (inside) {
-        paintWithOpaqueInside(cr, entry->surface, x, y, *inside, item.alpha);
+        paintWithOpaqueInside(cr, entry->surface.get(), x, y, *inside, item.alpha);
       } else {
-        cairo_set_source_surface(cr, entry->surface, x, y);
+        cairo_set_source_surface(cr, entry->surface.get(), x, y);
         cairo_paint_with_alpha(cr, item.alpha);
       }
       break;
     }
     case MOVING:
-      cairo_set_source_surface(cr, entry->surface, m.tx + entry->originX, m.ty + entry->originY);
+      cairo_set_source_surface(cr, entry->surface.get(), m.tx + entry->originX, m.ty + entry->originY);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
       cairo_paint_with_alpha(cr, item.alpha);
       break;
@@ -574,7 +574,7 @@ void StageRenderer::paint(cairo_t* cr, Item& item) {
       cairo_save(cr);
       cairo_translate(cr, m.tx, m.ty);
       applyMatrix(cr, rest);
-      cairo_set_source_surface(cr, entry->surface, entry->originX, entry->originY);
+      cairo_set_source_surface(cr, entry->surface.get(), entry->originX, entry->originY);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
       cairo_paint_with_alpha(cr, item.alpha);
       cairo_restore(cr);
@@ -587,7 +587,7 @@ cairo_surface_t* StageRenderer::render(Stage& stage, cairo_surface_t* target) {
   int w = stage.viewportWidth(), h = stage.viewportHeight();
   const bool own = surface_ && surface_ == ownSurface_.get();
   if (target ? target != surface_ : !own || w != width_ || h != height_) {
-    ownSurface_.reset(target ? nullptr : newRasterSurface(w, h));
+    ownSurface_ = target ? nullptr : newRasterSurface(w, h);
     surface_ = target ? target : ownSurface_.get();
     forceFull_ = true;
   }
