@@ -60,7 +60,7 @@ ConsoleWindow::Placement ConsoleWindow::placeBeside(const Box& app, int consoleW
 }
 
 struct ConsoleWindow::Impl {
-  SDL_Window* window = nullptr;
+  rt::SdlWindowHandle window;
   // What was last drawn, and the window surface it was drawn into: a new surface (the window
   // system resized the window) needs it drawn again.
   std::weak_ptr<const rt::DisplayObject> content;
@@ -79,7 +79,7 @@ struct ConsoleWindow::Impl {
     if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
       postClick(event.button.x, event.button.y);
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
-      SDL_HideWindow(window);
+      SDL_HideWindow(window.get());
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
       repaint();
     }
@@ -98,7 +98,7 @@ struct ConsoleWindow::Impl {
   // 32-bit xRGB (as cairo draws) the drawing goes straight there, else through a picture of its
   // own; no further copy of the window's size is kept.
   void draw(const rt::DisplayObject& shown) {
-    SDL_Surface* target = SDL_GetWindowSurface(window);
+    SDL_Surface* target = SDL_GetWindowSurface(window.get());
     if (!target) return;
     const Uint32 format = target->format->format;
     if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(target) &&
@@ -128,16 +128,16 @@ struct ConsoleWindow::Impl {
     }
     drawnOn = target;
     drawnPixels = target->pixels;
-    SDL_UpdateWindowSurface(window);
+    SDL_UpdateWindowSurface(window.get());
   }
 
   void repaint() {
-    SDL_Surface* target = SDL_GetWindowSurface(window);
+    SDL_Surface* target = SDL_GetWindowSurface(window.get());
     auto shown = content.lock();
     if (shown && (target != drawnOn || (target && target->pixels != drawnPixels))) {
       draw(*shown);
     } else if (target) {
-      SDL_UpdateWindowSurface(window);
+      SDL_UpdateWindowSurface(window.get());
     }
   }
 };
@@ -155,15 +155,15 @@ std::unique_ptr<ConsoleWindow> ConsoleWindow::open(const std::string& title, int
   impl->height = height;
   impl->onClick = std::move(onClick);
   const SDL_Point at = placeBesideApp(width, height);
-  impl->window = SDL_CreateWindow(title.c_str(), at.x, at.y, width, height, SDL_WINDOW_UTILITY);
+  impl->window.reset(SDL_CreateWindow(title.c_str(), at.x, at.y, width, height, SDL_WINDOW_UTILITY));
   // The console draws into the window's software surface (on X11 a shared-memory image).
-  if (!impl->window || !SDL_GetWindowSurface(impl->window)) {
+  if (!impl->window || !SDL_GetWindowSurface(impl->window.get())) {
     rt::logWarning(LOG_TAG, std::string("no console window: ") + SDL_GetError());
-    if (impl->window) SDL_DestroyWindow(impl->window);
+    impl->window.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
-  impl->windowId = SDL_GetWindowID(impl->window);
+  impl->windowId = SDL_GetWindowID(impl->window.get());
   runtime->window()->addWindow(impl->windowId, [self = impl.get()](const SDL_Event& event) { self->handle(event); });
   return std::unique_ptr<ConsoleWindow>(new ConsoleWindow(std::move(impl)));
 }
@@ -173,7 +173,7 @@ ConsoleWindow::ConsoleWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 ConsoleWindow::~ConsoleWindow() {
   if (rt::Runtime* runtime = rt::Runtime::currentOrNull(); runtime && runtime->window())
     runtime->window()->removeWindow(impl_->windowId);
-  SDL_DestroyWindow(impl_->window);
+  impl_->window.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -182,6 +182,6 @@ void ConsoleWindow::present(const rt::DisplayObject& content) {
   impl_->draw(content);
 }
 
-void ConsoleWindow::raise() { SDL_ShowWindow(impl_->window); }
+void ConsoleWindow::raise() { SDL_ShowWindow(impl_->window.get()); }
 
 }  // namespace shell
