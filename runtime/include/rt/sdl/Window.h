@@ -2,8 +2,9 @@
 // The desktop window: shows each rendered frame by handing only its damaged rectangles of the
 // window's own software surface (an X shared-memory image on X11, no GPU renderer) to the window
 // system, the frame drawn straight into that surface where it can be, else copied there; turns SDL
-// input, focus and minimise events into stage input and sets the cursor. Owned by the Runtime;
-// lives on the loop thread.
+// input, focus and minimise events into stage input and sets the cursor; its event pump hands the
+// events of the program's other windows to their own handlers. Owned by the Runtime; lives on the
+// loop thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
