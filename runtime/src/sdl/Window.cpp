@@ -95,6 +95,12 @@ Uint32 windowOf(const SDL_Event& e) {
   }
 }
 
+InputEvent inputOf(InputEvent::Kind kind) {
+  InputEvent in{};
+  in.kind = kind;
+  return in;
+}
+
 // displayAvailable() starts video to find out; the window that follows takes that start over.
 bool videoStartedByCheck = false;
 
@@ -373,7 +379,7 @@ void Window::poll() {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !impl_->appFocused) {
           // Back from another program straight into another of the program's windows.
           impl_->appFocused = true;
-          stage_.queueInput(InputEvent{InputEvent::Kind::Activate});
+          stage_.queueInput(inputOf(InputEvent::Kind::Activate));
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           impl_->focusCheckIn = 2;
         }
@@ -444,7 +450,7 @@ void Window::poll() {
   // The pump after a window of the program lost the focus: none of them has it now.
   if (impl_->focusCheckIn > 0 && --impl_->focusCheckIn == 0 && impl_->appFocused && !SDL_GetKeyboardFocus()) {
     impl_->appFocused = false;
-    stage_.queueInput(InputEvent{InputEvent::Kind::Deactivate});
+    stage_.queueInput(inputOf(InputEvent::Kind::Deactivate));
   }
   // Cursor and text input follow the stage's state.
   SDL_ShowCursor(stage_.systemPointerVisible() ? SDL_ENABLE : SDL_DISABLE);
