@@ -151,7 +151,7 @@ struct GameScreen {
   }
 
   rt::StageRenderer& renderer() { return runtime->renderer(); }
-  void* render() { return renderer().render(runtime->stage()); }
+  cairo_surface_t* render() { return renderer().render(runtime->stage()); }
 
   std::unique_ptr<rt::Runtime> runtime;
   std::shared_ptr<rt::Sprite> mover;
@@ -186,23 +186,21 @@ void timeFrames(benchmark::State& state, F&& frame) {
 void BM_Floor(benchmark::State& state) {
   // The cached image: a frame of the scene made translucent, so that the blit really blends.
   GameScreen screen;
-  auto* frame = static_cast<cairo_surface_t*>(screen.render());
-  cairo_surface_t* cached = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
-  cairo_t* prep = cairo_create(cached);
-  cairo_set_source_surface(prep, frame, 0, 0);
-  cairo_paint_with_alpha(prep, 0.8);
-  cairo_destroy(prep);
-  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
-  cairo_t* cr = cairo_create(target);
-  cairo_set_source_surface(cr, cached, 0, 0);
+  cairo_surface_t* frame = screen.render();
+  rt::CairoSurfaceHandle cached(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT));
+  {
+    rt::CairoContextHandle prep(cairo_create(cached.get()));
+    cairo_set_source_surface(prep.get(), frame, 0, 0);
+    cairo_paint_with_alpha(prep.get(), 0.8);
+  }
+  rt::CairoSurfaceHandle target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT));
+  rt::CairoContextHandle cr(cairo_create(target.get()));
+  cairo_set_source_surface(cr.get(), cached.get(), 0, 0);
   timeFrames(state, [&] {
-    cairo_paint(cr);
-    cairo_surface_flush(target);
+    cairo_paint(cr.get());
+    cairo_surface_flush(target.get());
   });
   floorMedianMs = state.counters["median_ms"];
-  cairo_destroy(cr);
-  cairo_surface_destroy(target);
-  cairo_surface_destroy(cached);
 }
 
 void BM_Frame(benchmark::State& state) {

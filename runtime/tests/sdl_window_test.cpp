@@ -160,11 +160,9 @@ protected:
   rt::Stage& stage() { return runtime_->stage(); }
   rt::sdl::Window& window() { return *runtime_->window(); }
   Image shown() {
-    void* copy = window().capture();
+    rt::CairoSurfaceHandle copy = window().capture();
     EXPECT_NE(copy, nullptr);
-    Image image = copy ? imageOf(copy) : Image{};
-    if (copy) cairo_surface_destroy(static_cast<cairo_surface_t*>(copy));
-    return image;
+    return copy ? imageOf(copy.get()) : Image{};
   }
   Image headless() {
     rt::StageRenderer renderer;
@@ -326,6 +324,73 @@ TEST_F(WindowTest, inAResizedWindowAClickLandsOnTheCellDrawnUnderIt) {
     EXPECT_EQ(clicked, std::vector<std::string>{expected}) << "at " << x;
   }
   EXPECT_GT(checked, 20);
+}
+
+// A second top-level window of the program (as the desktop console opens): each window's events reach
+// that window alone, whichever window they come in for.
+TEST_F(WindowTest, eachWindowsEventsReachThatWindowAndNotTheOther) {
+  open(320, 200);
+  auto target = box(0, 0, 320, 200, 0x808080);
+  int stageClicks = 0;
+  target->addEventListener(rt::events::CLICK, [&](rt::Event&) { ++stageClicks; });
+  stage().addChild(target);
+  bool quitAsked = false;
+  stage().addEventListener(rt::events::QUIT_REQUESTED, [&](rt::Event& e) {
+    quitAsked = true;
+    e.preventDefault();
+  });
+  rt::SdlWindowHandle second(SDL_CreateWindow("second", 0, 0, 200, 100, SDL_WINDOW_UTILITY));
+  ASSERT_TRUE(second);
+  const Uint32 secondId = SDL_GetWindowID(second.get());
+  std::vector<Uint32> secondSaw;
+  window().addWindow(secondId, [&](const SDL_Event& e) { secondSaw.push_back(e.type); });
+  settle();
+  secondSaw.clear();
+
+  auto pushTo = [](Uint32 id, Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = id, e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  pushTo(secondId, SDL_MOUSEBUTTONDOWN, 50, 50);
+  pushTo(secondId, SDL_MOUSEBUTTONUP, 50, 50);
+  settle(2);
+  EXPECT_EQ(stageClicks, 0);
+  EXPECT_EQ(secondSaw, (std::vector<Uint32>{SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}));
+
+  secondSaw.clear();
+  push(SDL_MOUSEBUTTONDOWN, 50, 50);
+  push(SDL_MOUSEBUTTONUP, 50, 50);
+  settle(2);
+  EXPECT_EQ(stageClicks, 1);
+  EXPECT_TRUE(secondSaw.empty());
+
+  // With the second window open SDL sends no quit when the main one closes; the stage still hears it.
+  pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  settle(2);
+  EXPECT_TRUE(quitAsked);
+
+  // Once it is gone its id is the main window's business again.
+  window().removeWindow(secondId);
+  pushTo(secondId, SDL_MOUSEBUTTONUP, 50, 50);
+  settle(2);
+  EXPECT_TRUE(secondSaw.empty());
+}
+
+TEST_F(WindowTest, theCopyOfWhatIsShownIsFreedWithItsHandle) {
+  open(120, 80);
+  stage().setBackgroundColor(0x204060);
+  settle(2);
+  rt::CairoSurfaceHandle copy = window().capture();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(cairo_surface_get_reference_count(copy.get()), 1u);
+  static const cairo_user_data_key_t key{};
+  bool freed = false;
+  cairo_surface_set_user_data(copy.get(), &key, &freed, [](void* flag) { *static_cast<bool*>(flag) = true; });
+  copy.reset();
+  EXPECT_TRUE(freed);
 }
 
 TEST(WindowPointer, windowPointsMapToSurfacePixelsByTheDisplaysScale) {

@@ -108,9 +108,9 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)), logSink
     // In a window the frame is drawn into the window's own pixels where it can be: presenting then
     // copies nothing, and no second frame's worth of memory is kept.
     bool fresh = false;
-    void* target = window_ ? window_->frameSurface(stage_->viewportWidth(), stage_->viewportHeight(), fresh) : nullptr;
+    cairo_surface_t* target = window_ ? window_->frameSurface(stage_->viewportWidth(), stage_->viewportHeight(), fresh) : nullptr;
     if (fresh) renderer_->invalidate();
-    void* surface = renderer_->render(*stage_, target);
+    cairo_surface_t* surface = renderer_->render(*stage_, target);
     if (tracing()) traceMark("drawn " + std::to_string(loop_->frameCount()));
     if (!window_) return;
     window_->present(surface, renderer_->damage());
@@ -221,6 +221,6 @@ bool openExternal(const std::string& url) {
   return runtime->linkOpener().open(url);
 }
 
-void* Runtime::renderNow() { return renderer_->render(*stage_); }
+cairo_surface_t* Runtime::renderNow() { return renderer_->render(*stage_); }
 
 }  // namespace rt

@@ -18,23 +18,19 @@
 namespace rt {
 
 BitmapData::BitmapData(int width, int height, std::uint32_t fill) : width_(std::max(0, width)), height_(std::max(0, height)) {
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width_), std::max(1, height_));
-  cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(surface_));
+  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width_), std::max(1, height_)));
+  CairoContextHandle cr(cairo_create(surface_.get()));
   double a = ((fill >> 24) & 0xFF) / 255.0;
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, ((fill >> 16) & 0xFF) / 255.0, ((fill >> 8) & 0xFF) / 255.0, (fill & 0xFF) / 255.0, a);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr.get(), ((fill >> 16) & 0xFF) / 255.0, ((fill >> 8) & 0xFF) / 255.0, (fill & 0xFF) / 255.0, a);
+  cairo_paint(cr.get());
 }
 
-BitmapData::~BitmapData() {
-  if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
-}
+BitmapData::~BitmapData() = default;
 
-std::shared_ptr<BitmapData> BitmapData::fromSurface(void* cairoSurface) {
-  auto* s = static_cast<cairo_surface_t*>(cairoSurface);
+std::shared_ptr<BitmapData> BitmapData::fromSurface(cairo_surface_t* s) {
   std::shared_ptr<BitmapData> data(new BitmapData());
-  data->surface_ = cairo_surface_reference(s);
+  data->surface_.reset(cairo_surface_reference(s));
   data->width_ = cairo_image_surface_get_width(s);
   data->height_ = cairo_image_surface_get_height(s);
   return data;
@@ -142,31 +138,27 @@ std::shared_ptr<BitmapData> decodePng(const std::vector<std::uint8_t>& bytes, co
     r->left -= length;
     return CAIRO_STATUS_SUCCESS;
   };
-  cairo_surface_t* png = cairo_image_surface_create_from_png_stream(read, &reader);
-  if (cairo_status_t status = cairo_surface_status(png); status != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(png);
+  CairoSurfaceHandle png(cairo_image_surface_create_from_png_stream(read, &reader));
+  if (cairo_status_t status = cairo_surface_status(png.get()); status != CAIRO_STATUS_SUCCESS) {
     logWarning("bitmap", "cannot decode " + what + ": " + cairo_status_to_string(status) + "; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
-  const int width = cairo_image_surface_get_width(png), height = cairo_image_surface_get_height(png);
+  const int width = cairo_image_surface_get_width(png.get()), height = cairo_image_surface_get_height(png.get());
   if (tooLarge(width, height)) {
-    cairo_surface_destroy(png);
     logWarning("bitmap", "cannot decode " + what + ": too large; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
   std::shared_ptr<BitmapData> data;
-  if (cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32) {
-    data = BitmapData::fromSurface(png);
+  if (cairo_image_surface_get_format(png.get()) == CAIRO_FORMAT_ARGB32) {
+    data = BitmapData::fromSurface(png.get());
   } else {
     // An image without alpha comes as RGB24; bitmaps are ARGB32 throughout.
     data = std::make_shared<BitmapData>(width, height);
-    cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(data->surface()));
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, png, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    CairoContextHandle cr(cairo_create(data->surface()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr.get(), png.get(), 0, 0);
+    cairo_paint(cr.get());
   }
-  cairo_surface_destroy(png);
   return data;
 }
 
@@ -194,9 +186,9 @@ std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& 
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   // The format's own reader: the typed loader would still pick by content sniffing (and reach SVG).
-  SDL_Surface* loaded = nullptr;
+  SdlSurfaceHandle loaded;
   if (rw) {
-    loaded = sdlimage::IMG_LoadJPG_RW(rw);
+    loaded.reset(sdlimage::IMG_LoadJPG_RW(rw));
     SDL_RWclose(rw);
   }
   if (!loaded) {
@@ -205,22 +197,21 @@ std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& 
   }
   // The decoder's size, in case it differs from the header's: cairo cannot hold more.
   if (tooLarge(loaded->w, loaded->h)) {
-    SDL_FreeSurface(loaded);
     logWarning("bitmap", "cannot decode " + what + ": too large; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
+  SdlSurfaceHandle argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  loaded.reset();
   if (!argb) {
     logWarning("bitmap", "cannot convert " + what + "; showing nothing");
     return std::make_shared<BitmapData>(0, 0);
   }
   auto data = std::make_shared<BitmapData>(argb->w, argb->h);
-  auto* surface = static_cast<cairo_surface_t*>(data->surface_);
+  cairo_surface_t* surface = data->surface();
   cairo_surface_flush(surface);
   unsigned char* dst = cairo_image_surface_get_data(surface);
   int dstStride = cairo_image_surface_get_stride(surface);
-  SDL_LockSurface(argb);
+  SDL_LockSurface(argb.get());
   for (int y = 0; y < argb->h; ++y) {
     auto* srcRow = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
     auto* dstRow = reinterpret_cast<std::uint32_t*>(dst + y * dstStride);
@@ -232,15 +223,14 @@ std::shared_ptr<BitmapData> BitmapData::decode(const std::vector<std::uint8_t>& 
       dstRow[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
+  SDL_UnlockSurface(argb.get());
   cairo_surface_mark_dirty(surface);
   return data;
 }
 
 std::uint32_t BitmapData::getPixel32(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  auto* s = static_cast<cairo_surface_t*>(surface_);
+  cairo_surface_t* s = surface_.get();
   cairo_surface_flush(s);
   auto p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
   std::uint32_t a = p >> 24;
@@ -251,7 +241,7 @@ std::uint32_t BitmapData::getPixel32(int x, int y) const {
 
 void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  auto* s = static_cast<cairo_surface_t*>(surface_);
+  cairo_surface_t* s = surface_.get();
   cairo_surface_flush(s);
   std::uint32_t a = argb >> 24;
   std::uint32_t r = ((argb >> 16) & 0xFF) * a / 255, g = ((argb >> 8) & 0xFF) * a / 255, b = (argb & 0xFF) * a / 255;
@@ -262,12 +252,12 @@ void BitmapData::setPixel32(int x, int y, std::uint32_t argb) {
 }
 
 void BitmapData::draw(const DisplayObject& source, const Matrix& matrix) {
-  drawDisplayObject(static_cast<cairo_surface_t*>(surface_), source, matrix);
+  drawDisplayObject(surface_.get(), source, matrix);
   ++version_;
 }
 
 bool BitmapData::savePng(const std::string& path) const {
-  return cairo_surface_write_to_png(static_cast<cairo_surface_t*>(surface_), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return cairo_surface_write_to_png(surface_.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 Bitmap::Bitmap(std::shared_ptr<BitmapData> data, bool smoothing) : data_(std::move(data)), smoothing_(smoothing) {}
@@ -299,10 +289,9 @@ std::uint64_t Bitmap::contentVersion() const {
   return h;
 }
 
-void Bitmap::drawContent(void* cairoContext) const {
+void Bitmap::drawContent(cairo_t* cr) const {
   if (!hasContent()) return;
-  auto* cr = static_cast<cairo_t*>(cairoContext);
-  cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(data_->surface()), 0, 0);
+  cairo_set_source_surface(cr, data_->surface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), smoothing_ ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
   cairo_rectangle(cr, 0, 0, data_->width(), data_->height());
   cairo_fill(cr);

@@ -141,8 +141,8 @@ std::uint64_t Container::contentVersion() const {
   return DisplayObject::contentVersion() + (graphics_ ? graphics_->version() : 0);
 }
 
-void Container::drawContent(void* cairoContext) const {
-  if (graphics_) graphics_->replay(cairoContext);
+void Container::drawContent(cairo_t* cr) const {
+  if (graphics_) graphics_->replay(cr);
 }
 
 std::shared_ptr<DisplayObject> Container::hitTarget(Point local) {

@@ -494,8 +494,7 @@ Rect Graphics::opaqueRect() const {
   return best;
 }
 
-void Graphics::replay(void* cairoContext) const {
-  auto* cr = static_cast<cairo_t*>(cairoContext);
+void Graphics::replay(cairo_t* cr) const {
   cairo_save(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -519,8 +518,9 @@ void Graphics::replay(void* cairoContext) const {
 
 bool Graphics::hitTest(double x, double y) const {
   if (!hasBounds_ || !bounds_.contains(x, y)) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  cairo_t* cr = cairo_create(surface);
+  CairoSurfaceHandle surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  CairoContextHandle context(cairo_create(surface.get()));
+  cairo_t* cr = context.get();
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   bool hit = false;
   walk(cr, commands_, [&](const Style& fill, const Style& line) {
@@ -531,8 +531,6 @@ bool Graphics::hitTest(double x, double y) const {
     }
     return hit;
   });
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
   return hit;
 }
 

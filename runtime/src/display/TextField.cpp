@@ -17,9 +17,7 @@ constexpr double GUTTER = 2;
 
 TextField::TextField() = default;
 
-TextField::~TextField() {
-  if (layout_) g_object_unref(static_cast<PangoLayout*>(layout_));
-}
+TextField::~TextField() = default;
 
 void TextField::changed(bool layoutChanged) {
   if (layoutChanged) layoutDirty_ = true;
@@ -99,19 +97,17 @@ void TextField::relayout() const {
   if (!runtime) return;
   if (!layoutDirty_ && layout_ && fontGeneration_ == runtime->fonts().generation()) return;
   fontGeneration_ = runtime->fonts().generation();
-  auto* context = static_cast<PangoContext*>(runtime->fonts().pangoContext());
-  if (!layout_) layout_ = pango_layout_new(context);
-  auto* layout = static_cast<PangoLayout*>(layout_);
+  if (!layout_) layout_.reset(pango_layout_new(runtime->fonts().pangoContext()));
+  PangoLayout* layout = layout_.get();
   pango_layout_context_changed(layout);
 
   runtime->fonts().resolve(format_.font);
-  PangoFontDescription* desc = pango_font_description_new();
-  pango_font_description_set_family(desc, format_.font.c_str());
-  pango_font_description_set_absolute_size(desc, std::max(1.0, format_.size) * PANGO_SCALE);
-  pango_font_description_set_weight(desc, format_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(desc, format_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  pango_layout_set_font_description(layout, desc);
-  pango_font_description_free(desc);
+  PangoFontDescriptionHandle desc(pango_font_description_new());
+  pango_font_description_set_family(desc.get(), format_.font.c_str());
+  pango_font_description_set_absolute_size(desc.get(), std::max(1.0, format_.size) * PANGO_SCALE);
+  pango_font_description_set_weight(desc.get(), format_.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc.get(), format_.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_layout_set_font_description(layout, desc.get());
 
   if (format_.letterSpacing != 0) {
     PangoAttrList* attrs = pango_attr_list_new();
@@ -200,8 +196,7 @@ Rect TextField::localBounds() const { return {0, 0, width_, height_}; }
 
 bool TextField::hitsContent(Point local) const { return localBounds().contains(local.x, local.y); }
 
-void TextField::drawContent(void* cairoContext) const {
-  auto* cr = static_cast<cairo_t*>(cairoContext);
+void TextField::drawContent(cairo_t* cr) const {
   cairo_save(cr);
   if (background_) {
     setSourceRgb(cr, backgroundColor_);
@@ -226,7 +221,7 @@ void TextField::drawContent(void* cairoContext) const {
     }
     cairo_move_to(cr, GUTTER + offset, GUTTER);
     setSourceRgb(cr, format_.color);
-    pango_cairo_show_layout(cr, static_cast<PangoLayout*>(layout_));
+    pango_cairo_show_layout(cr, layout_.get());
   }
   cairo_restore(cr);
 }

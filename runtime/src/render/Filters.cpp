@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "rt/core/CHandles.h"
 #include "rt/render/CairoUtil.h"
 
 namespace rt {
@@ -87,42 +88,42 @@ cairo_surface_t* applyFilters(cairo_surface_t* source, const std::vector<DropSha
   for (const auto& f : filters) {
     int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
     // The shadow is the object's alpha, blurred, tinted and offset.
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    cairo_t* mc = cairo_create(mask);
+    CairoSurfaceHandle mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
     double rad = f.angle * M_PI / 180;
     double dx = std::cos(rad) * f.distance * scale, dy = std::sin(rad) * f.distance * scale;
-    cairo_set_source_surface(mc, source, dx, dy);
-    cairo_paint(mc);
-    cairo_destroy(mc);
+    {
+      CairoContextHandle mc(cairo_create(mask.get()));
+      cairo_set_source_surface(mc.get(), source, dx, dy);
+      cairo_paint(mc.get());
+    }
     // A blur amount of B spreads about B/2 pixels each way.
     int passes = std::clamp(f.quality, 1, 3);
-    boxBlurA8(mask, f.blurX * scale / 2 / std::sqrt(passes), f.blurY * scale / 2 / std::sqrt(passes), passes);
+    boxBlurA8(mask.get(), f.blurX * scale / 2 / std::sqrt(passes), f.blurY * scale / 2 / std::sqrt(passes), passes);
 
     const double shadowAlpha = std::clamp(f.alpha * f.strength, 0.0, 1.0);
     if (!f.knockout && !f.hideObject) {
       // The shadow goes under the object in place: the same sum as the object painted over the
       // shadow, without a third surface of the raster's size.
-      cairo_t* cr = cairo_create(source);
-      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
-      setSourceRgb(cr, f.color, shadowAlpha);
-      cairo_mask_surface(cr, mask, 0, 0);
-      cairo_destroy(cr);
-      cairo_surface_destroy(mask);
+      CairoContextHandle cr(cairo_create(source));
+      cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_OVER);
+      setSourceRgb(cr.get(), f.color, shadowAlpha);
+      cairo_mask_surface(cr.get(), mask.get(), 0, 0);
       continue;
     }
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(out);
-    setSourceRgb(cr, f.color, shadowAlpha);
-    cairo_mask_surface(cr, mask, 0, 0);
-    if (f.knockout) {
-      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-      cairo_set_source_surface(cr, source, 0, 0);
-      cairo_paint(cr);
+    CairoSurfaceHandle out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    {
+      CairoContextHandle cr(cairo_create(out.get()));
+      setSourceRgb(cr.get(), f.color, shadowAlpha);
+      cairo_mask_surface(cr.get(), mask.get(), 0, 0);
+      if (f.knockout) {
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_OUT);
+        cairo_set_source_surface(cr.get(), source, 0, 0);
+        cairo_paint(cr.get());
+      }
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(mask);
-    cairo_surface_destroy(source);
-    source = out;
+    // The caller's surface was handed over: the filtered one takes its place.
+    CairoSurfaceHandle replaced(source);
+    source = out.release();
   }
   return source;
 }

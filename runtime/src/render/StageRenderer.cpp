@@ -79,7 +79,7 @@ void drawBitmapDirect(cairo_t* cr, const Bitmap& bitmap, const Matrix& m, double
   if (!drawable(m)) return;
   cairo_save(cr);
   applyMatrix(cr, m);
-  auto* src = static_cast<cairo_surface_t*>(bitmap.bitmapData()->surface());
+  cairo_surface_t* src = bitmap.bitmapData()->surface();
   cairo_set_source_surface(cr, src, 0, 0);
   bool identityScale = std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && m.axisAligned();
   cairo_pattern_set_filter(cairo_get_source(cr),
@@ -91,7 +91,7 @@ void drawBitmapDirect(cairo_t* cr, const Bitmap& bitmap, const Matrix& m, double
 }
 
 struct Raster {
-  cairo_surface_t* surface = nullptr;
+  CairoSurfaceHandle surface;
   int x = 0, y = 0;
 };
 
@@ -163,9 +163,8 @@ void drawTree(cairo_t* cr, const DisplayObject& o, const Matrix& m, double alpha
         Rect visible = Rect{x1, y1, x2 - x1, y2 - y1}.inflated(subtreeFilterExtent(*child, filterScale));
         Raster r = rasterise(*child, cm, true, filterScale, aa, &visible);
         if (r.surface) {
-          cairo_set_source_surface(cr, r.surface, r.x, r.y);
+          cairo_set_source_surface(cr, r.surface.get(), r.x, r.y);
           cairo_paint_with_alpha(cr, alpha * child->alpha());
-          cairo_surface_destroy(r.surface);
         }
       } else {
         drawTree(cr, *child, cm, alpha * child->alpha(), true, filterScale, aa);
@@ -240,14 +239,13 @@ void markCovered(std::vector<StageRenderer::Item>& items, int width, int height)
 void paintWithOpaqueInside(cairo_t* cr, cairo_surface_t* raster, int x, int y, const PixelBox& inside, double alpha) {
   const int w = cairo_image_surface_get_width(raster), h = cairo_image_surface_get_height(raster);
   const PixelBox in{std::max(inside.x0, x), std::max(inside.y0, y), std::min(inside.x1, x + w), std::min(inside.y1, y + h)};
-  cairo_surface_t* view = nullptr;
+  CairoSurfaceHandle view;
   if (in.x1 > in.x0 && in.y1 > in.y0) {
     cairo_surface_flush(raster);
-    view = cairo_image_surface_create_for_data(cairo_image_surface_get_data(raster), CAIRO_FORMAT_RGB24, w, h,
-                                               cairo_image_surface_get_stride(raster));
+    view.reset(cairo_image_surface_create_for_data(cairo_image_surface_get_data(raster), CAIRO_FORMAT_RGB24, w, h,
+                                                   cairo_image_surface_get_stride(raster)));
   }
-  if (!view || cairo_surface_status(view) != CAIRO_STATUS_SUCCESS) {
-    if (view) cairo_surface_destroy(view);
+  if (!view || cairo_surface_status(view.get()) != CAIRO_STATUS_SUCCESS) {
     cairo_set_source_surface(cr, raster, x, y);
     cairo_paint_with_alpha(cr, alpha);
     return;
@@ -255,10 +253,10 @@ void paintWithOpaqueInside(cairo_t* cr, cairo_surface_t* raster, int x, int y, c
   cairo_save(cr);
   cairo_rectangle(cr, in.x0, in.y0, in.x1 - in.x0, in.y1 - in.y0);
   cairo_clip(cr);
-  cairo_set_source_surface(cr, view, x, y);
+  cairo_set_source_surface(cr, view.get(), x, y);
   cairo_paint_with_alpha(cr, alpha);
   cairo_restore(cr);
-  cairo_surface_destroy(view);
+  view.reset();
   // The rim: up to four strips, which cairo keeps as pixel boxes rather than a mask.
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, in.y0 - y);
@@ -293,23 +291,23 @@ void givePagesBack(OwnPages* own) {
   if (Runtime* runtime = Runtime::currentOrNull()) runtime->loop().post([pages]() mutable { pages.reset(); });
 }
 
-cairo_surface_t* newRasterSurface(int w, int h) {
+CairoSurfaceHandle newRasterSurface(int w, int h) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
   const std::size_t bytes = static_cast<std::size_t>(std::max(stride, 0)) * static_cast<std::size_t>(std::max(h, 0));
-  if (bytes < OWN_PAGES_BYTES) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (bytes < OWN_PAGES_BYTES) return CairoSurfaceHandle(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (pages == MAP_FAILED) return CairoSurfaceHandle(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   // Fresh pages read as zero: the transparent surface cairo would have cleared.
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages), CAIRO_FORMAT_ARGB32, w, h, stride);
+  CairoSurfaceHandle surface(
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pages), CAIRO_FORMAT_ARGB32, w, h, stride));
   auto* own = new OwnPages{pages, bytes};
   const auto release = [](void* data) { givePagesBack(static_cast<OwnPages*>(data)); };
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(surface, &OWN_PAGES_KEY, own, release) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface.get(), &OWN_PAGES_KEY, own, release) != CAIRO_STATUS_SUCCESS) {
+    surface.reset();
     munmap(own->at, own->size);
     delete own;
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    return CairoSurfaceHandle(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   }
   return surface;
 }
@@ -335,22 +333,24 @@ Raster rasterise(const DisplayObject& o, const Matrix& m, bool subtree, double f
   int w = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.right())) - x0);
   int h = std::min(MAX_RASTER, static_cast<int>(std::ceil(r.bottom())) - y0);
   if (w <= 0 || h <= 0) return {};
-  cairo_surface_t* surface = newRasterSurface(w, h);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, aa);
-  cairo_translate(cr, -x0, -y0);
-  if (subtree) {
-    // The root's own filters are applied below, after its subtree is drawn.
-    drawTree(cr, o, m, 1.0, true, filterScale, aa);
-  } else {
-    cairo_save(cr);
-    applyMatrix(cr, m);
-    o.drawContent(cr);
-    cairo_restore(cr);
+  CairoSurfaceHandle surface = newRasterSurface(w, h);
+  {
+    CairoContextHandle context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
+    cairo_set_antialias(cr, aa);
+    cairo_translate(cr, -x0, -y0);
+    if (subtree) {
+      // The root's own filters are applied below, after its subtree is drawn.
+      drawTree(cr, o, m, 1.0, true, filterScale, aa);
+    } else {
+      cairo_save(cr);
+      applyMatrix(cr, m);
+      o.drawContent(cr);
+      cairo_restore(cr);
+    }
   }
-  cairo_destroy(cr);
-  if (subtree && !o.filters().empty()) surface = applyFilters(surface, o.filters(), filterScale);
-  return {surface, x0, y0};
+  if (subtree && !o.filters().empty()) surface.reset(applyFilters(surface.release(), o.filters(), filterScale));
+  return {std::move(surface), x0, y0};
 }
 
 // How an object's placement has been changing. At rest it is rasterised for its exact placement, as
@@ -427,7 +427,7 @@ CachedRaster cachedRaster(StageRenderer::Item& item, cairo_antialias_t aa, doubl
   out.entry = cache->find(placement);
   if (!out.entry) {
     Raster r = rasterise(o, rasterMatrix, item.group, filterScale, aa);
-    out.entry = &cache->add(placement, rasterMatrix, r.surface, r.x, r.y);
+    out.entry = &cache->add(placement, rasterMatrix, std::move(r.surface), r.x, r.y);
     ++rasterised;
   }
   return out;
@@ -435,27 +435,24 @@ CachedRaster cachedRaster(StageRenderer::Item& item, cairo_antialias_t aa, doubl
 
 }  // namespace
 
-void drawDisplayObject(void* surface, const DisplayObject& object, const Matrix& matrix) {
-  cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(surface));
+void drawDisplayObject(cairo_surface_t* surface, const DisplayObject& object, const Matrix& matrix) {
+  CairoContextHandle context(cairo_create(surface));
+  cairo_t* cr = context.get();
   Matrix m = matrix * object.localMatrix();
   if (!object.filters().empty()) {
     Raster r = rasterise(object, m, true, 1, CAIRO_ANTIALIAS_GOOD);
     if (r.surface) {
-      cairo_set_source_surface(cr, r.surface, r.x, r.y);
+      cairo_set_source_surface(cr, r.surface.get(), r.x, r.y);
       cairo_paint_with_alpha(cr, object.alpha());
-      cairo_surface_destroy(r.surface);
     }
   } else {
     drawTree(cr, object, m, object.alpha(), true, 1, CAIRO_ANTIALIAS_GOOD);
   }
-  cairo_destroy(cr);
 }
 
 StageRenderer::StageRenderer() = default;
 
-StageRenderer::~StageRenderer() {
-  if (surface_ && ownsSurface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
-}
+StageRenderer::~StageRenderer() = default;
 
 int StageRenderer::trackMotion(std::uint64_t serial, const Matrix& m) {
   int whole = 0;
@@ -514,8 +511,7 @@ void StageRenderer::collect(DisplayObject& o, const Matrix& parent, double alpha
     for (const auto& child : container->children()) collect(*child, m, a, out);
 }
 
-void StageRenderer::paint(void* crv, Item& item) {
-  auto* cr = static_cast<cairo_t*>(crv);
+void StageRenderer::paint(cairo_t* cr, Item& item) {
   DisplayObject& o = *item.object;
   if (!item.group) {
     if (auto* bitmap = dynamic_cast<Bitmap*>(&o)) {
@@ -532,9 +528,8 @@ void StageRenderer::paint(void* crv, Item& item) {
       Rect visible = frame.inflated(subtreeFilterExtent(o, filterScale_));
       Raster r = rasterise(o, item.matrix, true, filterScale_, aa, &visible);
       if (!r.surface) return;
-      cairo_set_source_surface(cr, r.surface, r.x, r.y);
+      cairo_set_source_surface(cr, r.surface.get(), r.x, r.y);
       cairo_paint_with_alpha(cr, item.alpha);
-      cairo_surface_destroy(r.surface);
     } else {
       drawTree(cr, o, item.matrix, item.alpha, false, filterScale_, aa);
     }
@@ -560,15 +555,15 @@ void StageRenderer::paint(void* crv, Item& item) {
       if (opaque.width * opaque.height * std::abs(m.a * m.d) >= MIN_OPAQUE_PIXELS)
         inside = innerPixels(Matrix{m.a, 0, 0, m.d, ix + fx, iy + fy}.apply(opaque));
       if (inside) {
-        paintWithOpaqueInside(cr, entry->surface, x, y, *inside, item.alpha);
+        paintWithOpaqueInside(cr, entry->surface.get(), x, y, *inside, item.alpha);
       } else {
-        cairo_set_source_surface(cr, entry->surface, x, y);
+        cairo_set_source_surface(cr, entry->surface.get(), x, y);
         cairo_paint_with_alpha(cr, item.alpha);
       }
       break;
     }
     case MOVING:
-      cairo_set_source_surface(cr, entry->surface, m.tx + entry->originX, m.ty + entry->originY);
+      cairo_set_source_surface(cr, entry->surface.get(), m.tx + entry->originX, m.ty + entry->originY);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
       cairo_paint_with_alpha(cr, item.alpha);
       break;
@@ -579,7 +574,7 @@ void StageRenderer::paint(void* crv, Item& item) {
       cairo_save(cr);
       cairo_translate(cr, m.tx, m.ty);
       applyMatrix(cr, rest);
-      cairo_set_source_surface(cr, entry->surface, entry->originX, entry->originY);
+      cairo_set_source_surface(cr, entry->surface.get(), entry->originX, entry->originY);
       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
       cairo_paint_with_alpha(cr, item.alpha);
       cairo_restore(cr);
@@ -588,12 +583,12 @@ void StageRenderer::paint(void* crv, Item& item) {
   }
 }
 
-void* StageRenderer::render(Stage& stage, void* target) {
+cairo_surface_t* StageRenderer::render(Stage& stage, cairo_surface_t* target) {
   int w = stage.viewportWidth(), h = stage.viewportHeight();
-  if (target ? target != surface_ : !surface_ || !ownsSurface_ || w != width_ || h != height_) {
-    if (surface_ && ownsSurface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
-    surface_ = target ? target : newRasterSurface(w, h);
-    ownsSurface_ = !target;
+  const bool own = surface_ && surface_ == ownSurface_.get();
+  if (target ? target != surface_ : !own || w != width_ || h != height_) {
+    ownSurface_ = target ? nullptr : newRasterSurface(w, h);
+    surface_ = target ? target : ownSurface_.get();
     forceFull_ = true;
   }
   if (w != width_ || h != height_) {
@@ -691,7 +686,8 @@ void* StageRenderer::render(Stage& stage, void* target) {
     damage_.push_back({r.x, r.y, r.width, r.height});
   }
   if (!damage_.empty()) {
-    cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(surface_));
+    CairoContextHandle context(cairo_create(surface_));
+    cairo_t* cr = context.get();
     for (const PixelRect& r : damage_) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -705,8 +701,8 @@ void* StageRenderer::render(Stage& stage, void* target) {
       if (item.covered || cairo_region_contains_rectangle(damage, &ir) == CAIRO_REGION_OVERLAP_OUT) continue;
       paint(cr, item);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(static_cast<cairo_surface_t*>(surface_));
+    context.reset();
+    cairo_surface_flush(surface_);
   }
   cairo_region_destroy(damage);
   forceFull_ = false;
@@ -734,7 +730,7 @@ void StageRenderer::prepareCovered() {
 
 bool StageRenderer::writePng(const std::string& path) const {
   if (!surface_) return false;
-  return cairo_surface_write_to_png(static_cast<cairo_surface_t*>(surface_), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace rt

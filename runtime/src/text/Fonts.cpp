@@ -98,11 +98,9 @@ Fonts::Fonts() {
   applyConfig();
 }
 
-Fonts::~Fonts() {
-  if (context_) g_object_unref(static_cast<PangoContext*>(context_));
-}
+Fonts::~Fonts() = default;
 
-void* Fonts::pangoContext() {
+PangoContext* Fonts::pangoContext() {
   if (!context_) {
     PangoFontMap* map = pango_cairo_font_map_get_default();
     auto* context = pango_font_map_create_context(map);
@@ -113,15 +111,15 @@ void* Fonts::pangoContext() {
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
-    context_ = context;
+    context_.reset(context);
   }
-  return context_;
+  return context_.get();
 }
 
 void Fonts::applyConfig() {
   PangoFontMap* map = pango_cairo_font_map_get_default();
   if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
-  if (context_) pango_context_changed(static_cast<PangoContext*>(context_));
+  if (context_) pango_context_changed(context_.get());
   resolved_.clear();
   ++generation_;
 }

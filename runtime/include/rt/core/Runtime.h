@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/core/CHandles.h"
 #include "rt/core/Domain.h"
 #include "rt/core/Log.h"
 #include "rt/loop/Loop.h"
@@ -107,8 +108,8 @@ public:
   void addPurgeHook(PurgeHook hook) { purgeHooks_.push_back(std::move(hook)); }
   void purgeDomain(Domain& domain);
 
-  // Renders the stage now into the current frame surface (cairo_surface_t*).
-  void* renderNow();
+  // Renders the stage now into the current frame surface.
+  cairo_surface_t* renderNow();
 
 private:
   void broadcastEnterFrame();

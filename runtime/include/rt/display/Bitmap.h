@@ -21,7 +21,7 @@ public:
   static std::shared_ptr<BitmapData> load(const std::string& path);
   static std::shared_ptr<BitmapData> decode(const std::vector<std::uint8_t>& bytes, const std::string& what = "image");
   // Wraps a cairo image surface (takes a reference).
-  static std::shared_ptr<BitmapData> fromSurface(void* cairoSurface);
+  static std::shared_ptr<BitmapData> fromSurface(cairo_surface_t* surface);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -34,11 +34,11 @@ public:
   bool savePng(const std::string& path) const;
 
   std::uint64_t version() const { return version_; }
-  void* surface() const { return surface_; }  // cairo_surface_t*
+  cairo_surface_t* surface() const { return surface_.get(); }
 
 private:
   BitmapData() = default;
-  void* surface_ = nullptr;
+  CairoSurfaceHandle surface_;
   int width_ = 0;
   int height_ = 0;
   std::uint64_t version_ = 1;
@@ -57,7 +57,7 @@ public:
   Rect localBounds() const override;
   bool hitsContent(Point local) const override;
   bool hasContent() const override { return data_ && !data_->empty(); }
-  void drawContent(void* cairoContext) const override;
+  void drawContent(cairo_t* cr) const override;
   std::uint64_t contentVersion() const override;
 
 private:

@@ -54,7 +54,7 @@ public:
   bool hitsContent(Point local) const override;
   bool hasContent() const override;
   std::uint64_t contentVersion() const override;
-  void drawContent(void* cairoContext) const override;
+  void drawContent(cairo_t* cr) const override;
   void stageChanged(Stage* oldStage, Stage* newStage) override;
 
 private:

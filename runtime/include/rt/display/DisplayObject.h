@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/core/CHandles.h"
 #include "rt/core/Domain.h"
 #include "rt/display/Filters.h"
 #include "rt/display/Geometry.h"
@@ -92,7 +93,7 @@ public:
   virtual std::uint64_t contentVersion() const { return contentVersion_; }
   virtual bool hasContent() const { return false; }
   // Draws own content (not children) on a cairo context in local coordinates.
-  virtual void drawContent(void* cairoContext) const {}
+  virtual void drawContent(cairo_t* cr) const {}
   // The renderer's cache of this object's raster; owned here so it dies with the object.
   RenderCache* renderCache() const { return renderCache_.get(); }
   void setRenderCache(std::unique_ptr<RenderCache> cache);

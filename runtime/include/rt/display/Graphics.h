@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "rt/core/CHandles.h"
 #include "rt/display/Geometry.h"
 
 namespace rt {
@@ -64,7 +65,7 @@ public:
   Rect opaqueRect() const;
 
   // Replays the commands on a cairo context (cairo_t*); the renderer and hit testing use this.
-  void replay(void* cairoContext) const;
+  void replay(cairo_t* cr) const;
   // True when the point (local coordinates) is inside a filled area or on a stroke.
   bool hitTest(double x, double y) const;
 

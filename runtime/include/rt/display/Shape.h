@@ -30,7 +30,7 @@ public:
   Rect localBounds() const override { return graphics().bounds(); }
   bool hitsContent(Point local) const override { return graphics().hitTest(local.x, local.y); }
   bool hasContent() const override { return !graphics().empty(); }
-  void drawContent(void* cairoContext) const override { graphics().replay(cairoContext); }
+  void drawContent(cairo_t* cr) const override { graphics().replay(cr); }
   std::uint64_t contentVersion() const override { return DisplayObject::contentVersion() + graphics().version(); }
 
 private:

@@ -72,7 +72,7 @@ public:
   Rect localBounds() const override;
   bool hitsContent(Point local) const override;
   bool hasContent() const override { return true; }
-  void drawContent(void* cairoContext) const override;
+  void drawContent(cairo_t* cr) const override;
   std::uint64_t contentVersion() const override;
 
 private:
@@ -95,7 +95,7 @@ private:
   bool background_ = false;
   std::uint32_t backgroundColor_ = 0xFFFFFF;
 
-  mutable void* layout_ = nullptr;  // PangoLayout*
+  mutable PangoLayoutHandle layout_;
   mutable bool layoutDirty_ = true;
   mutable std::uint64_t fontGeneration_ = 0;
   mutable double textWidth_ = 0;

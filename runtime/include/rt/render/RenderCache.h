@@ -7,8 +7,10 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "rt/core/CHandles.h"
 #include "rt/display/Geometry.h"
 
 namespace rt {
@@ -16,7 +18,7 @@ namespace rt {
 class RenderCache {
 public:
   struct Entry {
-    cairo_surface_t* surface = nullptr;
+    CairoSurfaceHandle surface;
     // The placement it was made for: the non-integer part of the transform, antialiasing, filter scale.
     std::uint64_t placement = 0;
     // The transform it was rasterised at; its translation is the sub-pixel phase.
@@ -53,9 +55,9 @@ public:
       }
     return nullptr;
   }
-  // Takes ownership of the surface (which may be null: nothing to draw).
-  Entry& add(std::uint64_t placement, const Matrix& matrix, cairo_surface_t* surface, int originX, int originY) {
-    const std::size_t size = bytesOf(surface);
+  // The surface may be null: nothing to draw.
+  Entry& add(std::uint64_t placement, const Matrix& matrix, CairoSurfaceHandle surface, int originX, int originY) {
+    const std::size_t size = bytesOf(surface.get());
     while (!entries_.empty() && (entries_.size() >= MAX_ENTRIES || bytes_ + size > MAX_BYTES)) {
       auto oldest = entries_.begin();
       for (auto it = entries_.begin(); it != entries_.end(); ++it)
@@ -63,7 +65,7 @@ public:
       release(*oldest);
       entries_.erase(oldest);
     }
-    entries_.push_back({surface, placement, matrix, originX, originY, ++uses_});
+    entries_.push_back({std::move(surface), placement, matrix, originX, originY, ++uses_});
     bytes_ += size;
     return entries_.back();
   }
@@ -75,11 +77,12 @@ public:
   // Memory of the rasters kept, in bytes.
   std::size_t bytes() const { return bytes_; }
   // Drops every raster but `keep`; returns where it is now.
-  Entry& keepOnly(const Entry& keep) {
-    const Entry kept = keep;
+  Entry& keepOnly(Entry& keep) {
     for (Entry& e : entries_)
       if (&e != &keep) release(e);
-    entries_.assign(1, kept);
+    Entry kept = std::move(keep);
+    entries_.clear();
+    entries_.push_back(std::move(kept));
     return entries_.front();
   }
 
@@ -90,9 +93,8 @@ private:
            static_cast<std::size_t>(cairo_image_surface_get_height(surface));
   }
   void release(Entry& e) {
-    bytes_ -= bytesOf(e.surface);
-    if (e.surface) cairo_surface_destroy(e.surface);
-    e.surface = nullptr;
+    bytes_ -= bytesOf(e.surface.get());
+    e.surface.reset();
   }
 
   std::vector<Entry> entries_;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rt/core/CHandles.h"
 #include "rt/display/Geometry.h"
 
 namespace rt {
@@ -21,20 +22,20 @@ struct RenderStats {
   bool fullRepaint = false;
 };
 
-// Draws a subtree into an image surface (cairo_surface_t*) with a matrix, uncached (BitmapData::draw).
-void drawDisplayObject(void* surface, const DisplayObject& object, const Matrix& matrix);
+// Draws a subtree into an image surface with a matrix, uncached (BitmapData::draw).
+void drawDisplayObject(cairo_surface_t* surface, const DisplayObject& object, const Matrix& matrix);
 
 class StageRenderer {
 public:
   StageRenderer();
   ~StageRenderer();
 
-  // Renders the stage into the frame surface and returns it (cairo_surface_t*). With a target (a
+  // Renders the stage into the frame surface and returns it. With a target (a
   // cairo image surface of the viewport's size, such as a window's own pixels) the frame is drawn
   // there instead of into a surface of the renderer's own; a target keeps the last frame drawn into
   // it, else the caller asks for a whole repaint with invalidate().
-  void* render(Stage& stage, void* target = nullptr);
-  void* surface() const { return surface_; }
+  cairo_surface_t* render(Stage& stage, cairo_surface_t* target = nullptr);
+  cairo_surface_t* surface() const { return surface_; }
   // Forces the next frame to repaint everything.
   void invalidate() { forceFull_ = true; }
   // Turns the damage tracking off (every frame repaints everything); for measurement.
@@ -63,7 +64,7 @@ public:
 
 private:
   void collect(DisplayObject& object, const Matrix& parent, double alpha, std::vector<Item>& out);
-  void paint(void* cr, Item& item);
+  void paint(cairo_t* cr, Item& item);
   void prepareCovered();
   int trackMotion(std::uint64_t serial, const Matrix& m);
 
@@ -76,8 +77,9 @@ private:
   };
   std::unordered_map<std::uint64_t, MotionState> motion_;
 
-  void* surface_ = nullptr;
-  bool ownsSurface_ = false;
+  // The frame surface: the renderer's own (held in ownSurface_) or the caller's target.
+  cairo_surface_t* surface_ = nullptr;
+  CairoSurfaceHandle ownSurface_;
   int width_ = 0;
   int height_ = 0;
   bool forceFull_ = true;

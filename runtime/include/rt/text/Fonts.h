@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "rt/core/CHandles.h"
+
 namespace rt {
 
 class Fonts {
@@ -26,8 +28,8 @@ public:
   std::string resolve(const std::string& family);
   bool known(const std::string& family);
 
-  // The pango context text fields lay out with (PangoContext*).
-  void* pangoContext();
+  // The pango context text fields lay out with.
+  PangoContext* pangoContext();
 
   // Bumped whenever registrations change, so cached text layouts know to redo.
   std::uint64_t generation() const { return generation_; }
@@ -40,7 +42,7 @@ private:
   std::map<std::string, std::string> resolved_;
   std::set<std::string> warned_;
   std::uint64_t generation_ = 1;
-  void* context_ = nullptr;
+  PangoContextHandle context_;
 };
 
 }  // namespace rt
