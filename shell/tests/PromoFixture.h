@@ -37,8 +37,7 @@ public:
     OverlayManager::reset();
     AssetLibrary::reset();
     ActionManager::reset();
-    HouseXMLAd::userPath.clear();
-    HouseXMLAd::active = false;
+    HouseXMLAd::reset();
   }
 
   // Runs the shell's start-up (which makes the device store) and keeps recording the debug log.
