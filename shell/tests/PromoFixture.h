@@ -31,7 +31,6 @@ public:
     resetPromotions();
     setDebugWriter([lines = debugLines](const std::string& text) { lines->push_back(text); });
   }
-  ~PromoFixture() { resetPromotions(); }
 
   static void resetPromotions() {
     OverlayManager::reset();
