@@ -77,10 +77,7 @@ ShellServices::Registration::Registration(const char* name, ResetStage stage, vo
     return std::tie(a.stage, a.name) < std::tie(b.stage, b.name);
   };
   RegisteredReset entry{name, stage, reset};
-  const auto at = std::lower_bound(entries.begin(), entries.end(), entry, before);
-  // A source file linked into a program once registers once; a second one under the name is a copy.
-  if (at != entries.end() && at->name == entry.name) return;
-  entries.insert(at, std::move(entry));
+  entries.insert(std::upper_bound(entries.begin(), entries.end(), entry, before), std::move(entry));
 }
 
 void ShellServices::resetAll() {
