@@ -14,9 +14,7 @@
 
 #include "core/AppFiles.h"
 #include "core/ShellServices.h"
-#include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/ControllerFactory.h"
-#include "qvgamewrapper/GameConfig.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/hub/MultiAppController.h"
 #include "qvgamewrapper/hub/StartGameCommand.h"
@@ -116,11 +114,7 @@ void BM_HubLauncherGameLauncherCycle(benchmark::State& state) {
     }
     wrapper->removeFromParent();
     wrapper.reset();
-    shell::QVGameWrapper::resetStatics();
-    shell::ShellServices::reset();
-    shell::ALSettings::reset();
-    shell::GameConfig::reset();
-    shell::AppFiles::reset();
+    shell::ShellServices::resetAll();
   }
   std::error_code ec;
   std::filesystem::remove_all(scratch, ec);

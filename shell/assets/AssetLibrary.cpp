@@ -8,6 +8,7 @@
 #include "assets/FileStorage.h"
 #include "core/AppFiles.h"
 #include "core/DebugLog.h"
+#include "core/ShellServices.h"
 #include "rt/bundle/BundleLoader.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
@@ -189,5 +190,8 @@ void AssetLibrary::reset() {
   s = State{};
   s.generation = next;
 }
+
+const ShellServices::Registration resetRegistered{"AssetLibrary", ShellServices::ResetStage::Managers,
+                                                  &AssetLibrary::reset};
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/ShellServices.h"
 #include "rt/core/Domain.h"
 #include "rt/core/Error.h"
 #include "rt/core/Files.h"
@@ -51,5 +52,7 @@ void AppFiles::readTextAsync(const std::filesystem::path& path, std::function<vo
 }
 
 void AppFiles::reset() { appDirectoryOverride.clear(); }
+
+const ShellServices::Registration resetRegistered{"AppFiles", ShellServices::ResetStage::Settings, &AppFiles::reset};
 
 }  // namespace shell

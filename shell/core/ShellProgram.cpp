@@ -7,7 +7,6 @@
 #include "apis/DeviceSharedObject.h"
 #include "apis/QVCoinsAPI.h"
 #include "apis/QVGameDataAPI.h"
-#include "assets/AssetLibrary.h"
 #include "assets/FileStorage.h"
 #include "bridges/amazoninsights/AmazonInsightsExtension.h"
 #include "bridges/appebee/AppebeeExtension.h"
@@ -26,7 +25,6 @@
 #include "qvgamewrapper/adservices/AdAdapterFactory.h"
 #include "qvgamewrapper/adservices/IntersitialAdManager.h"
 #include "qvgamewrapper/gameservices/GameServiceFactory.h"
-#include "qvgamewrapper/menu/ActionManager.h"
 #include "qvgamewrapper/overlays/OverlayManager.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
@@ -102,16 +100,9 @@ void ShellProgram::Teardown::now() {
   if (std::exchange(done, true)) return;
   if (wrapper) runtime.stage().removeChild(wrapper);
   wrapper.reset();
-  QVGameWrapper::resetStatics();
-  // The overlays hold display objects and bundles of this runtime.
-  OverlayManager::reset();
-  AssetLibrary::reset();
-  ActionManager::reset();
-  // The adapters hold display objects and native listeners of this runtime.
-  IntersitialAdManager::reset();
-  ShellServices::reset();
-  GameWrapper::resetGameURL();
-  GameWrapper::onAnyLoadFailure(nullptr);
+  // The same list the tests' fixtures reset: overlays, adapters and partners hold display objects and
+  // native listeners of this runtime.
+  ShellServices::resetAll();
   // However the run ended, what the stores hold reaches the disk.
   runtime.stores().flushAll();
 }

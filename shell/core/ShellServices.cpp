@@ -1,5 +1,8 @@
 #include "core/ShellServices.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace shell {
 
 namespace {
@@ -17,6 +20,21 @@ ShellServices& installed() {
   }();
   return services;
 }
+
+struct RegisteredReset {
+  std::string name;
+  ShellServices::ResetStage stage;
+  void (*reset)();
+};
+
+// Sorted as resetAll() runs them; registrations come during static construction, in no set order.
+std::vector<RegisteredReset>& registry() {
+  static std::vector<RegisteredReset> entries;
+  return entries;
+}
+
+const ShellServices::Registration slotsRegistered{"ShellServices", ShellServices::ResetStage::Slots,
+                                                  &ShellServices::reset};
 
 }  // namespace
 
@@ -52,5 +70,26 @@ void ShellServices::install(ShellServices services) {
 }
 
 void ShellServices::reset() { install(ShellServices{}); }
+
+ShellServices::Registration::Registration(const char* name, ResetStage stage, void (*reset)()) {
+  auto& entries = registry();
+  const auto before = [](const RegisteredReset& a, const RegisteredReset& b) {
+    return std::tie(a.stage, a.name) < std::tie(b.stage, b.name);
+  };
+  RegisteredReset entry{name, stage, reset};
+  entries.insert(std::upper_bound(entries.begin(), entries.end(), entry, before), std::move(entry));
+}
+
+void ShellServices::resetAll() {
+  // A copy, so that nothing a reset does can move the list under the walk.
+  const std::vector<RegisteredReset> entries = registry();
+  for (const RegisteredReset& entry : entries) entry.reset();
+}
+
+std::vector<std::string> ShellServices::registeredResets() {
+  std::vector<std::string> names;
+  for (const RegisteredReset& entry : registry()) names.push_back(entry.name);
+  return names;
+}
 
 }  // namespace shell

@@ -1,8 +1,12 @@
 #pragma once
 // The services the shell's start-up and parts reach that other parts of the system implement: one
-// slot per service, each a null implementation until the real one is installed. Main installs the
-// run's set before start-up; tests install recording ones and reset afterwards. Loop thread only.
+// slot per service, each a null implementation until the real one is installed; and the one list of
+// every other piece of process-wide state the shell keeps, each registered once by its own class.
+// Main installs the run's set before start-up; the program's teardown and the tests' fixtures end
+// with resetAll(). Loop thread only.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "apis/ICoinsAPI.h"
 #include "apis/IDeviceStore.h"
@@ -60,6 +64,20 @@ struct ShellServices {
   static ShellServices& current();
   static void install(ShellServices services);
   static void reset();
+
+  // When a registered reset runs: whatever holds display objects or native listeners of the runtime
+  // goes before the slots and bridges it may still call, and the settings everything reads go last.
+  enum class ResetStage { Screens, Managers, Slots, Bridges, Settings };
+  // A class that keeps process-wide state registers its reset once, with one of these at namespace
+  // scope in the source file that defines the state (so it is linked wherever the state is).
+  struct Registration {
+    Registration(const char* name, ResetStage stage, void (*reset)());
+  };
+  // Runs every registered reset, the slots' own included, by stage and by name within a stage: the
+  // process is left as a fresh start found it.
+  static void resetAll();
+  // The registered names, in the order resetAll() runs them.
+  static std::vector<std::string> registeredResets();
 };
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/ShellServices.h"
 #include "qvgamewrapper/SettingsKeys.h"
 #include "qvgamewrapper/dailylevels/DownloadedFiles.h"
 #include "rt/core/Error.h"
@@ -236,5 +237,8 @@ std::string ALSettings::redactSecrets(const std::string& text) {
 }
 
 void ALSettings::reset() { store = Store{}; }
+
+const ShellServices::Registration resetRegistered{"ALSettings", ShellServices::ResetStage::Settings,
+                                                  &ALSettings::reset};
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "qvgamewrapper/GameConfig.h"
 
+#include "core/ShellServices.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Log.h"
 
@@ -54,5 +55,8 @@ std::string GameConfig::replaceText(const std::string& text) {
 }
 
 void GameConfig::reset() { vars.clear(); }
+
+const ShellServices::Registration resetRegistered{"GameConfig", ShellServices::ResetStage::Settings,
+                                                  &GameConfig::reset};
 
 }  // namespace shell

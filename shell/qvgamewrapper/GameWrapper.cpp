@@ -77,6 +77,12 @@ void GameWrapper::onAnyLoadFailure(std::function<void(const std::string&)> liste
   loadFailureListener() = std::move(listener);
 }
 
+// The module to load and who hears its failures are the program's, set for one run.
+const ShellServices::Registration resetRegistered{"GameWrapper", ShellServices::ResetStage::Settings, [] {
+  GameWrapper::resetGameURL();
+  GameWrapper::onAnyLoadFailure(nullptr);
+}};
+
 GamePlacement GameWrapper::placeGame(double W, double H, double w, double h, bool alignTop) {
   GamePlacement placement;
   const bool nearLandscape = W == 1024 && H >= 580 && H <= 600;

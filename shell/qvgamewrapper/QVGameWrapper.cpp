@@ -86,6 +86,9 @@ void QVGameWrapper::resetStatics() {
   sessionId = 0;
 }
 
+const ShellServices::Registration resetRegistered{"QVGameWrapper", ShellServices::ResetStage::Screens,
+                                                  &QVGameWrapper::resetStatics};
+
 QVGameWrapper::QVGameWrapper(ApplicationDescriptor descriptor) : descriptor_(std::move(descriptor)) {
   instance = this;
   setDebugWriter([this](const std::string& text) { textDebug(text); });

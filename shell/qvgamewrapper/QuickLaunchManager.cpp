@@ -79,4 +79,7 @@ void QuickLaunchManager::reset() {
   QuickLaunchExtension::reset();
 }
 
+const ShellServices::Registration resetRegistered{"QuickLaunchManager", ShellServices::ResetStage::Managers,
+                                                  &QuickLaunchManager::reset};
+
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/DebugLog.h"
+#include "core/ShellServices.h"
 #include "rt/links/LinkOpener.h"
 
 namespace shell {
@@ -24,6 +25,9 @@ void TinyPartnersManager::reset() {
   delete sharedManager;
   sharedManager = nullptr;
 }
+
+const ShellServices::Registration resetRegistered{"TinyPartnersManager", ShellServices::ResetStage::Managers,
+                                                  &TinyPartnersManager::reset};
 
 TinyPartnersManager::TinyPartnersManager() { call("init", NativeValue::array()); }
 

@@ -136,7 +136,6 @@ public:
     s.gameData = std::make_shared<HostGameData>(trace);
     s.device = std::make_shared<HostDevice>(trace);
   }
-  ~HostFixture() { GameWrapper::resetGameURL(); }
 
   // Starts the shell with the settings; its log lines join the trace from here on. The game module
   // has not loaded yet (that takes loop turns).

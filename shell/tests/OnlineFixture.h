@@ -31,12 +31,7 @@ public:
     setDebugWriter([this](const std::string& line) { debug.push_back(line); });
     loadSettings(extra);
   }
-  ~OnlineFixture() {
-    setDebugWriter(nullptr);
-    ALSettings::reset();
-    XIDO::reset();
-    ReferralExtension::reset();
-  }
+  ~OnlineFixture() { ShellServices::resetAll(); }
 
   // The stub's addresses and the extra settings, with the application id com.quorvel.lumvar.
   void loadSettings(const Settings& extra) {

@@ -31,14 +31,12 @@ public:
     resetPromotions();
     setDebugWriter([lines = debugLines](const std::string& text) { lines->push_back(text); });
   }
-  ~PromoFixture() { resetPromotions(); }
 
   static void resetPromotions() {
     OverlayManager::reset();
     AssetLibrary::reset();
     ActionManager::reset();
-    HouseXMLAd::userPath.clear();
-    HouseXMLAd::active = false;
+    HouseXMLAd::reset();
   }
 
   // Runs the shell's start-up (which makes the device store) and keeps recording the debug log.

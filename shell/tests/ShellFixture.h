@@ -67,15 +67,8 @@ public:
   ~ShellFixture() {
     if (wrapper) wrapper->removeFromParent();
     wrapper.reset();
-    QVGameWrapper::resetStatics();
-    IntersitialAdManager::reset();
-    ShellServices::reset();
-    ALSettings::reset();
-    GameConfig::reset();
-    AppFiles::reset();
-    WrapperTools::reset();
-    AndroidOS::reset();
-    setDebugWriter(nullptr);
+    // The program's teardown resets the same list.
+    ShellServices::resetAll();
   }
 
   // A descriptor whose description holds the given texts (key, value), in order.

@@ -103,8 +103,7 @@ public:
   }
   ~DailyFixture() {
     updater.reset();
-    shell::ALSettings::reset();
-    shell::ShellServices::reset();
+    shell::ShellServices::resetAll();
   }
 
   fs::path storage() const { return shell::AppFiles::storageDirectory(); }

@@ -238,8 +238,7 @@ void resetPromotions() {
   OverlayManager::reset();
   AssetLibrary::reset();
   shell::ActionManager::reset();
-  HouseXMLAd::userPath.clear();
-  HouseXMLAd::active = false;
+  HouseXMLAd::reset();
 }
 
 // Runs its work when the row ends, also when an assertion ends it early: the statics a row sets

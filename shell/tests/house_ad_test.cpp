@@ -326,7 +326,7 @@ TEST(HouseXMLAdTest, menuTenSetsTheStopAdsFlagOnlyThroughThePlainVerb) {
   const Case cases[] = {{"button to10", false}, {"button to11", true}, {"action showMenu,10", true}, {"back", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    HouseXMLAd::userPath.clear();
+    HouseXMLAd::reset();
     HouseAdFixture f(RULES_DOCUMENT);
     ASSERT_TRUE(f.loaded());
     f.ad->showAd("x");

@@ -121,7 +121,7 @@ TEST(MenuScreenManagerTest, aMenuIdWithoutAMenuGivesAnEmptyScreenAndTheHouseAdPa
   PromoFixture f;
   auto manager = rt::make<MenuScreenManager>(parse(TOGGLE_DOCUMENT), "owner");
   manager->renderMenu("101");
-  HouseXMLAd::active = true;
+  HouseXMLAd::startPath();
   manager->renderMenu("nothing");
   ASSERT_TRUE(manager->currentMenu);
   EXPECT_FALSE(manager->currentMenu->renderData);
@@ -138,7 +138,7 @@ TEST(MenuScreenManagerTest, aSwitchOntoAnIdWithoutAMenuKeepsTheMenuShownAndIsLog
   </menu></promotion>)";
   auto manager = rt::make<MenuScreenManager>(parse(document), "owner");
   f.harness.stage().addChild(manager);
-  HouseXMLAd::active = true;
+  HouseXMLAd::startPath();
   // The first menu may be any id: there is nothing else to show.
   ActionManager::doAction("showMenuowner,first");
   EXPECT_FALSE(manager->currentMenu->renderData);
@@ -368,13 +368,13 @@ TEST(MenuScreenManagerTest, enterActionsThatReenterTheirOwnMenuAreCutOffAtABound
   PromoFixture f;
   auto doc = parse(R"(<promotion><menu id="loop"><enterAction action="showMenuself,loop"/></menu></promotion>)");
   auto manager = rt::make<MenuScreenManager>(doc, "self");
-  HouseXMLAd::active = true;
+  HouseXMLAd::startPath();
   manager->renderMenu("loop");
   EXPECT_EQ(HouseXMLAd::userPath.size(), static_cast<std::size_t>(MenuScreenManager::MAX_RENDER_DEPTH));
   EXPECT_EQ(manager->numChildren(), 1u);
   EXPECT_TRUE(f.harness.logged("keep opening each other"));
   // A later showing starts counting afresh.
-  HouseXMLAd::userPath.clear();
+  HouseXMLAd::startPath();
   manager->renderMenu("loop");
   EXPECT_EQ(HouseXMLAd::userPath.size(), static_cast<std::size_t>(MenuScreenManager::MAX_RENDER_DEPTH));
 }
@@ -385,7 +385,7 @@ TEST(MenuScreenManagerTest, menusWhoseSeveralEnterActionsReenterThemStopAfterABo
   auto doc = parse(R"(<promotion><menu id="loop"><enterAction action="showMenuself,loop"/>
     <enterAction action="showMenuself,loop"/><enterAction action="showMenuself,loop"/></menu></promotion>)");
   auto manager = rt::make<MenuScreenManager>(doc, "self");
-  HouseXMLAd::active = true;
+  HouseXMLAd::startPath();
   manager->renderMenu("loop");
   EXPECT_EQ(HouseXMLAd::userPath.size(), static_cast<std::size_t>(MenuScreenManager::MAX_NESTED_RENDERS));
   EXPECT_EQ(manager->numChildren(), 1u);

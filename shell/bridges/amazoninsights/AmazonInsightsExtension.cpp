@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 #include "rt/core/Error.h"
 
 namespace shell {
@@ -77,5 +78,8 @@ void AmazonInsightsExtension::reset() {
   statusCallback = nullptr;
   dispatcher.reset();
 }
+
+const ShellServices::Registration resetRegistered{"AmazonInsightsExtension", ShellServices::ResetStage::Bridges,
+                                                  &AmazonInsightsExtension::reset};
 
 }  // namespace shell

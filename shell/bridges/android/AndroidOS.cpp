@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 
 namespace shell {
 
@@ -28,5 +29,7 @@ void AndroidOS::logError(const std::string& text) { callWithText("logError", tex
 void AndroidOS::makeToast(const std::string& text) { callWithText("makeToast", text); }
 
 void AndroidOS::reset() { context.reset(); }
+
+const ShellServices::Registration resetRegistered{"AndroidOS", ShellServices::ResetStage::Bridges, &AndroidOS::reset};
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 
 namespace shell {
 
@@ -35,5 +36,8 @@ void ChartBoost::showInterstitial(const std::string& location) {
 bool ChartBoost::available() { return context.get() != nullptr; }
 
 void ChartBoost::reset() { context.reset(); }
+
+const ShellServices::Registration resetRegistered{"ChartBoost", ShellServices::ResetStage::Bridges,
+                                                  &ChartBoost::reset};
 
 }  // namespace shell

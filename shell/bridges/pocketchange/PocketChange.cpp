@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 #include "qvgamewrapper/ShowPocketChangePopups.h"
 
 namespace shell {
@@ -29,6 +30,9 @@ void PocketChange::init(const std::string& appId) { callQuietly("initPocketChang
 void PocketChange::showRewards() { callQuietly("showPocketChangeRewards"); }
 void PocketChange::showShop() { callQuietly("showPocketChangeShop"); }
 void PocketChange::reset() { context.reset(); }
+
+const ShellServices::Registration resetRegistered{"PocketChange", ShellServices::ResetStage::Bridges,
+                                                  &PocketChange::reset};
 
 std::shared_ptr<rt::DisplayObject> PocketChangeBridge::makeRewardsPopup() {
   return rt::make<ShowPocketChangeRewards>();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 #include "rt/core/Error.h"
 
 namespace shell {
@@ -55,5 +56,8 @@ void QVNotifyExtension::reset() {
   shared.reset();
   started.reset();
 }
+
+const ShellServices::Registration resetRegistered{"QVNotifyExtension", ShellServices::ResetStage::Bridges,
+                                                  &QVNotifyExtension::reset};
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "apis/ServerAddress.h"
 #include "bridges/referral/ReferralTransmitter.h"
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 #include "rt/core/Error.h"
 #include "rt/core/Runtime.h"
 #include "rt/store/LocalStore.h"
@@ -100,5 +101,8 @@ void ReferralExtension::run(const std::string& runContext) {
 }
 
 void ReferralExtension::reset() { context.reset(); }
+
+const ShellServices::Registration resetRegistered{"ReferralExtension", ShellServices::ResetStage::Bridges,
+                                                  &ReferralExtension::reset};
 
 }  // namespace shell

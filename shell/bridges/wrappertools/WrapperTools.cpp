@@ -8,6 +8,7 @@
 
 #include "core/AppFiles.h"
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
@@ -218,5 +219,8 @@ void WrapperTools::reset() {
   gameCircleListened.reset();
   detail::resetLocalUniqueIdSeams();
 }
+
+const ShellServices::Registration resetRegistered{"WrapperTools", ShellServices::ResetStage::Bridges,
+                                                  &WrapperTools::reset};
 
 }  // namespace shell

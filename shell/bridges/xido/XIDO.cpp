@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 
 namespace shell {
 
@@ -28,5 +29,7 @@ std::string XIDO::getXIDO() { return callText("getXIDO"); }
 std::string XIDO::getPackageName() { return callText("getPackageName"); }
 
 void XIDO::reset() { context.reset(); }
+
+const ShellServices::Registration resetRegistered{"XIDO", ShellServices::ResetStage::Bridges, &XIDO::reset};
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/NativeExtensions.h"
+#include "core/ShellServices.h"
 #include "rt/core/Log.h"
 
 namespace shell {
@@ -29,5 +30,8 @@ void ZAMOstrelANE::showAd() {
 }
 
 void ZAMOstrelANE::reset() { context.reset(); }
+
+const ShellServices::Registration resetRegistered{"ZAMOstrelANE", ShellServices::ResetStage::Bridges,
+                                                  &ZAMOstrelANE::reset};
 
 }  // namespace shell

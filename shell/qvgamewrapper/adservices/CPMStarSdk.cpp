@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/ShellServices.h"
 #include "qvgamewrapper/adservices/AdNetworkSdk.h"
 #include "rt/display/Container.h"
 #include "rt/display/Stage.h"
@@ -33,5 +34,8 @@ std::shared_ptr<rt::DisplayObject> CPMStarSdk::loadAd(rt::Stage& stage, rt::Cont
 }
 
 void CPMStarSdk::reset() { channel().reset(); }
+
+const ShellServices::Registration resetRegistered{"CPMStarSdk", ShellServices::ResetStage::Managers,
+                                                  &CPMStarSdk::reset};
 
 }  // namespace shell

@@ -35,6 +35,10 @@ public:
   // The run's conversation steps; every menu any menu manager renders is appended while active.
   static std::vector<std::string> userPath;
   static bool active;
+  // A path recorded afresh from now on, as when the ad is made, without the ad (tests of the menus).
+  static void startPath();
+  // Nothing recorded and nothing recording, as before any ad was made.
+  static void reset();
 
   static std::shared_ptr<HouseXMLAd> create();
   ~HouseXMLAd() override;

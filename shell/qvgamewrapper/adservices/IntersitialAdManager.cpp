@@ -6,6 +6,7 @@
 #include "apis/IDeviceStore.h"
 #include "bridges/zamostrel/ZAMOstrelANE.h"
 #include "core/DebugLog.h"
+#include "core/ShellServices.h"
 #include "core/Utility.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/QVGameWrapper.h"
@@ -54,6 +55,9 @@ void IntersitialAdManager::reset() {
   skipOfferToStopAds = false;
   useOstrel = false;
 }
+
+const ShellServices::Registration resetRegistered{"IntersitialAdManager", ShellServices::ResetStage::Managers,
+                                                  &IntersitialAdManager::reset};
 
 void IntersitialAdManager::includeAdProvider(Provider provider) { getInstance().include(std::move(provider)); }
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/DebugLog.h"
+#include "core/ShellServices.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
@@ -62,6 +63,9 @@ void Gogamingo::reset() {
   delete instance;
   instance = nullptr;
 }
+
+const ShellServices::Registration resetRegistered{"Gogamingo", ShellServices::ResetStage::Managers,
+                                                  &Gogamingo::reset};
 
 void Gogamingo::setWebViewMaker(WebViewMaker maker) { webViewMaker = std::move(maker); }
 

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "core/ShellServices.h"
+
 namespace shell {
 
 namespace {
@@ -56,5 +58,8 @@ void ActionManager::doAction(const std::string& actions) {
 bool ActionManager::hasHandlers(const std::string& verb) { return table().count(verb) > 0; }
 
 void ActionManager::reset() { table().clear(); }
+
+const ShellServices::Registration resetRegistered{"ActionManager", ShellServices::ResetStage::Managers,
+                                                  &ActionManager::reset};
 
 }  // namespace shell

@@ -32,6 +32,9 @@ bool OverlayManager::exists() { return slot() != nullptr; }
 
 void OverlayManager::reset() { slot().reset(); }
 
+const ShellServices::Registration resetRegistered{"OverlayManager", ShellServices::ResetStage::Managers,
+                                                  &OverlayManager::reset};
+
 OverlayManager::OverlayManager() = default;
 
 OverlayManager::~OverlayManager() {
