@@ -56,7 +56,8 @@ public:
   static void reset();
 };
 
-// Splits at every occurrence of the separator; an empty text gives one empty piece.
+// Splits at every occurrence of the separator, empty pieces kept ("a;;b" gives a, "", b); an empty
+// text gives one empty piece.
 std::vector<std::string> splitText(const std::string& text, char separator);
 
 }  // namespace shell

@@ -13,6 +13,7 @@
 #include "qvgamewrapper/SimpleURL.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/text/TextUtil.h"
 
 namespace shell {
 
@@ -70,7 +71,7 @@ void Advert::loadImage() {
   textDebug("loading ad");
   if (request_) http_->cancel(request_);
   request_ = {};
-  if (isWebAddress(imageUrl)) {
+  if (rt::isWebAddress(imageUrl)) {
     std::weak_ptr<Advert*> weak = self_;
     rt::HttpCallbacks callbacks;
     callbacks.onReply = [weak](const rt::HttpResponse& response) {

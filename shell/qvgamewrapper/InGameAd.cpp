@@ -15,6 +15,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/net/UriEncode.h"
+#include "rt/text/TextUtil.h"
 
 namespace shell {
 
@@ -70,7 +71,7 @@ void InGameAd::loadAndShowAd(int x, int y) {
 void InGameAd::requestFeed(const std::string& address) {
   feedRequests_.push_back(address);
   std::weak_ptr<InGameAd*> weak = self_;
-  if (isWebAddress(address)) {
+  if (rt::isWebAddress(address)) {
     rt::HttpCallbacks callbacks;
     callbacks.onReply = [weak](const rt::HttpResponse& response) {
       if (auto self = weak.lock()) {

@@ -18,6 +18,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/value/Value.h"
 
 namespace shell {
 
@@ -34,12 +35,6 @@ rt::Stage& rootStage() {
 
 std::shared_ptr<IDeviceStore> deviceStore() {
   return QVGameWrapper::instance ? QVGameWrapper::instance->deviceStore() : nullptr;
-}
-
-std::string wholeNumberText(double value) {
-  if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15)
-    return std::to_string(static_cast<long long>(value));
-  return std::to_string(value);
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -196,7 +191,7 @@ void HouseXMLAd::logPath(const std::string& text) { userPath.push_back(text); }
 
 void HouseXMLAd::closeAd() {
   userPath.push_back("closed");
-  const std::string session = wholeNumberText(QVGameWrapper::sessionId);
+  const std::string session = rt::numberToText(QVGameWrapper::sessionId);
   textDebug("closeAd:: " + session + " - " + joined(userPath));
   if (auto store = deviceStore())
     store->transmitEvent(PATH_EVENT, {{"userPath", userPath}, {"sessionId", QVGameWrapper::sessionId}});

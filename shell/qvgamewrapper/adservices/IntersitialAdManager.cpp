@@ -13,6 +13,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/Http.h"
+#include "rt/value/Value.h"
 
 namespace shell {
 
@@ -170,7 +171,7 @@ bool IntersitialAdManager::adsDisabled() const {
 
 void IntersitialAdManager::show(const std::string& location) {
   if (adSkipCount_ > 0) {
-    textDebug("Skipping ad because of ad skip count:" + Utility::numberText(adSkipCount_));
+    textDebug("Skipping ad because of ad skip count:" + rt::numberToText(adSkipCount_));
     adSkipCount_ -= 1;
     return;
   }

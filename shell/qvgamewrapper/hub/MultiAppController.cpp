@@ -1,6 +1,5 @@
 #include "qvgamewrapper/hub/MultiAppController.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "core/AppFiles.h"
@@ -8,6 +7,7 @@
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/AppContext.h"
+#include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/IURLHandler.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/SimpleURL.h"
@@ -21,6 +21,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/store/LocalStore.h"
+#include "rt/text/TextUtil.h"
 #include "ui/InlineCommand.h"
 
 namespace shell {
@@ -28,11 +29,6 @@ namespace shell {
 namespace {
 
 constexpr const char* RT_TAG = "MultiAppController";
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string rectText(const rt::Rect& r) {
   auto n = [](double v) { return rt::numberToText(v); };
@@ -316,7 +312,7 @@ void MultiAppController::storePlayerName(const std::string& name) {
 void MultiAppController::revealDeviceId(const std::string& typed) {
   if (!deviceIdField_) return;
   const auto developer = ALSettings::getSetting(DEVELOPER_NAME_SETTING);
-  deviceIdField_->setVisible(developer && !developer->empty() && lowerCase(typed) == lowerCase(*developer));
+  deviceIdField_->setVisible(developer && !developer->empty() && rt::lowerCase(typed) == rt::lowerCase(*developer));
 }
 
 void MultiAppController::showPage(const std::string& page) {

@@ -121,7 +121,7 @@ void XMLOverlay::checkOverlay(const std::string& location) {
 }
 
 bool XMLOverlay::listsLocation(const std::string& location) const {
-  const auto places = splitAt(config_.attribute("visibleOn").value(), ',');
+  const auto places = splitText(config_.attribute("visibleOn").value(), ',');
   return config_.attribute("visibleOn") && std::find(places.begin(), places.end(), location) != places.end();
 }
 
