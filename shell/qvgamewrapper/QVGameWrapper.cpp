@@ -464,4 +464,10 @@ void QVGameWrapper::onDeviceStoreOffline(rt::Event&) {
   if (deviceStore_) deviceStore_->dump();
 }
 
+rt::Stage& rootStage() {
+  if (QVGameWrapper::instance)
+    if (rt::Stage* stage = QVGameWrapper::instance->stage()) return *stage;
+  return rt::Runtime::current().stage();
+}
+
 }  // namespace shell

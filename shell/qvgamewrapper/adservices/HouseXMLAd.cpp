@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "apis/DeviceSharedObject.h"
 #include "apis/IDeviceStore.h"
 #include "assets/AssetLibrary.h"
 #include "core/DebugLog.h"
@@ -26,12 +27,6 @@ namespace {
 
 constexpr const char* LOG_TAG = "HouseXMLAd";
 constexpr double DEFAULT_MARGIN_SCALE = 1.2;
-
-rt::Stage& rootStage() {
-  if (QVGameWrapper::instance)
-    if (rt::Stage* stage = QVGameWrapper::instance->stage()) return *stage;
-  return rt::Runtime::current().stage();
-}
 
 std::shared_ptr<IDeviceStore> deviceStore() {
   return QVGameWrapper::instance ? QVGameWrapper::instance->deviceStore() : nullptr;
@@ -201,7 +196,7 @@ void HouseXMLAd::closeAd() {
 void HouseXMLAd::disableAds() {
   userPath.push_back("disableAds");
   // Saved and sent with the store's next flush.
-  if (auto store = deviceStore()) store->setValue("air." + ALSettings::applicationId() + "_disableAds", "true");
+  if (auto store = deviceStore()) store->setValue(DeviceSharedObject::disableAdsKey(), "true");
 }
 
 void HouseXMLAd::openApp(const std::string& link) {

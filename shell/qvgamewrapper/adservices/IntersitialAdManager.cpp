@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "apis/DeviceSharedObject.h"
 #include "apis/IDeviceStore.h"
 #include "bridges/zamostrel/ZAMOstrelANE.h"
 #include "core/DebugLog.h"
@@ -163,7 +164,7 @@ bool IntersitialAdManager::adsDisabled() const {
   if (!QVGameWrapper::instance) return false;
   const std::shared_ptr<IDeviceStore>& store = QVGameWrapper::instance->deviceStore();
   if (!store) return false;
-  const std::string key = "air." + ALSettings::applicationId() + "_disableAds";
+  const std::string key = DeviceSharedObject::disableAdsKey();
   if (!store->hasValue(key)) return false;
   const nlohmann::json value = store->value(key);
   return value.is_string() && value.get<std::string>() == "true";

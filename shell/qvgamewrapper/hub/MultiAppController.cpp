@@ -119,16 +119,14 @@ void MultiAppController::onLauncherLoaded(const std::shared_ptr<const rt::Bundle
   }
   comboPicker_->setName("comboPicker");
   comboPickerLoader_->addChild(comboPicker_);
-  const double w = stage_.stageWidth();
-  const double h = stage_.stageHeight();
-  if ((w == 1024 && h >= 580 && h <= 600) || (w == 600 && h >= 1004 && h <= 1024)) {
-    const rt::Rect& authored = QVGameWrapper::originalScreenRect;
-    const double x = (w - authored.width) / 2;
-    const double y = (h - authored.height) / 2;
-    comboPickerLoader_->setPosition(x, y);
-    if (context_) context_->yOffset = static_cast<int>(y);
-  } else {
+  const rt::Rect& authored = QVGameWrapper::originalScreenRect;
+  const GamePlacement placement =
+      GameWrapper::placeGame(stage_.stageWidth(), stage_.stageHeight(), authored.width, authored.height, false);
+  if (placement.exactFit) {
     stage_.setScaleMode(rt::ScaleMode::ExactFit);
+  } else {
+    comboPickerLoader_->setPosition(placement.x, placement.y);
+    if (context_) context_->yOffset = placement.yOffset;
   }
   launcherScaleMode_ = stage_.scaleMode();
   walk(comboPicker_);

@@ -23,12 +23,6 @@ namespace {
 
 constexpr const char* LOG_TAG = "XMLOverlay";
 
-rt::Stage& rootStage() {
-  if (QVGameWrapper::instance)
-    if (rt::Stage* stage = QVGameWrapper::instance->stage()) return *stage;
-  return rt::Runtime::current().stage();
-}
-
 }  // namespace
 
 std::shared_ptr<XMLOverlay> XMLOverlay::create(const std::string& name) {
