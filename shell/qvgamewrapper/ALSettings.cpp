@@ -187,6 +187,12 @@ std::optional<double> ALSettings::getNumber(const std::string& key) {
   return parsed ? parsed : fallback;
 }
 
+std::optional<int> ALSettings::getWholeNumber(const std::string& key) {
+  auto value = getNumber(key);
+  if (!value) return std::nullopt;
+  return static_cast<int>(std::trunc(std::clamp(*value, -1e9, 1e9)));
+}
+
 std::string ALSettings::redact(const std::string& secret) {
   if (secret.size() <= 3) return "***";
   return secret.substr(0, 3) + "***";

@@ -56,8 +56,8 @@ void InGameAd::loadAndShowAd(int x, int y) {
 
   if (QVGameWrapper::instance && QVGameWrapper::instance->useCPMstar) {
     textDebug("Showing CPMstar Ad");
-    const int firstId = static_cast<int>(ALSettings::getNumber("cpa").value_or(9451));
-    const int secondId = static_cast<int>(ALSettings::getNumber("cpb").value_or(4442));
+    const int firstId = ALSettings::getWholeNumber("cpa").value_or(9451);
+    const int secondId = ALSettings::getWholeNumber("cpb").value_or(4442);
     container_->addChild(CPMStarSdk::loadAd(*stage_, *container_, firstId, secondId));
     putOnStage();
   } else if (context_) {

@@ -48,12 +48,6 @@ std::size_t utf8Length(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::optional<int> wholeNumber(const char* key) {
-  auto value = ALSettings::getNumber(key);
-  if (!value) return std::nullopt;
-  return static_cast<int>(std::trunc(std::clamp(*value, -1e9, 1e9)));
-}
-
 }  // namespace
 
 template <class F>
@@ -231,8 +225,8 @@ void QVGameWrapper::buildContext(const std::optional<std::string>& ctxSetting) {
   ShellServices& services = ShellServices::current();
   ctx = AppContext::fromSetting(ctxSetting);
   if (ctxSetting == "desktop") {
-    auto width = wholeNumber("wid");
-    auto height = wholeNumber("hei");
+    auto width = ALSettings::getWholeNumber("wid");
+    auto height = ALSettings::getWholeNumber("hei");
     if (width || height) optionalStep("window size", [&] { services.device->setWindowSize(width, height); });
   }
   if (ALSettings::isTrue("loc")) ctx->useMoreGames = false;
