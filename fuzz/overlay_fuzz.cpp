@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/menu/ActionManager.h"
 #include "qvgamewrapper/menu/MenuScreenManager.h"
 #include "qvgamewrapper/overlays/XMLOverlay.h"
@@ -22,7 +23,7 @@ constexpr std::size_t MAX_LOCATIONS = 32;
 // for, and some of the host's own.
 std::vector<std::string> locationsOf(const pugi::xml_node& config) {
   std::vector<std::string> locations = {"main_menu", "playing", "showQuickLaunchSettingsOverlay", "notSetYet", ""};
-  for (const std::string& place : shell::splitAt(config.attribute("visibleOn").value(), ',')) locations.push_back(place);
+  for (const std::string& place : shell::splitText(config.attribute("visibleOn").value(), ',')) locations.push_back(place);
   for (const pugi::xml_attribute& attribute : config.attributes()) locations.push_back(attribute.name());
   if (locations.size() > MAX_LOCATIONS) locations.resize(MAX_LOCATIONS);
   return locations;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1040,6 +1041,26 @@ TEST(Render, ARadialGradientLooksAsCairoDrawsIt) {
     Frame expected(surface);
     cairo_surface_destroy(surface);
     EXPECT_LE(drawn.countDifferences(expected, tolerance, "render-radial"), allowed);
+  }
+}
+
+TEST(Render, ARadialGradientMovedByNaNInfinityOrAHugeAmountShowsItsLastColourAndTheFrameGoesOn) {
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN(), INF = std::numeric_limits<double>::infinity();
+  for (double shift : {NaN, INF, -INF, 1e300, -1e300}) {
+    SCOPED_TRACE(shift);
+    Harness h(200, 100);
+    rt::Gradient g;
+    g.type = rt::GradientType::Radial;
+    g.stops = {{0, 0xFF0000, 1}, {255, 0x0000FF, 1}};
+    g.matrix = rt::Gradient::createBox(100, 100, 0, shift, shift);
+    auto shape = rt::make<Shape>();
+    shape->graphics().beginGradientFill(g);
+    shape->graphics().drawRect(0, 0, 200, 100);
+    h.stage().addChild(shape);
+    h.stage().addChild(rect(180, 80, 20, 20, 0x00FF00));
+    Drawn d(h);
+    EXPECT_EQ(d.frame.rgb(50, 50), 0x0000FFu);
+    EXPECT_EQ(d.frame.rgb(190, 90), 0x00FF00u);
   }
 }
 

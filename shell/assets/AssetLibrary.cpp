@@ -14,6 +14,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Bitmap.h"
 #include "rt/net/Http.h"
+#include "rt/text/TextUtil.h"
 
 namespace shell {
 
@@ -37,10 +38,6 @@ struct State {
 State& state() {
   static State s;
   return s;
-}
-
-bool isWebAddress(const std::string& path) {
-  return path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0;
 }
 
 // The bundle's name for messages: the last segment of an address, without its query.
@@ -81,7 +78,7 @@ void AssetLibrary::startNext() {
   rt::BundleCallbacks callbacks{
       [generation](std::shared_ptr<const rt::Bundle> bundle) { loaded(generation, std::move(bundle)); },
       [generation](const std::string& message) { failed(generation, message); }};
-  if (isWebAddress(path)) {
+  if (rt::isWebAddress(path)) {
     const std::string name = addressFileName(path);
     // A bundle of megabytes on a slow link outlasts any fixed total time: only a stall ends it.
     runtime.http().download(

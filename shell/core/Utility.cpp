@@ -1,6 +1,5 @@
 #include "core/Utility.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/ShellServices.h"
@@ -15,15 +14,6 @@ std::size_t Utility::indexFor(double r, std::size_t size) {
 }
 
 double Utility::random() { return ShellServices::current().random->next(); }
-
-std::string Utility::numberText(double number) {
-  if (std::isnan(number)) return "NaN";
-  if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
-  if (number == 0) return "0";  // also -0
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-  return std::string(buffer, result.ptr);
-}
 
 std::size_t Utility::randomIndex(std::size_t size) { return indexFor(random(), size); }
 

@@ -18,8 +18,6 @@ public:
   // A random index below size from the installed source (size above 0).
   static std::size_t randomIndex(std::size_t size);
   static double random();
-  // The shortest text that reads back as the same number ("2", "1.5", "0.8333333333333334").
-  static std::string numberText(double number);
 
   // For i from the last index down to 1, swaps i with a j drawn below i (never i itself): a random
   // cyclic permutation, so every element moves on every call.

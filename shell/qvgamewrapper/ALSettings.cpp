@@ -12,6 +12,7 @@
 #include "qvgamewrapper/dailylevels/DownloadedFiles.h"
 #include "rt/core/Error.h"
 #include "rt/core/Log.h"
+#include "rt/text/TextUtil.h"
 
 namespace shell {
 
@@ -31,12 +32,8 @@ Store store;
 
 // Replaces every occurrence of `from`, compared without case, by `to`.
 std::string replaceIgnoringCase(const std::string& text, const std::string& from, const std::string& to) {
-  auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-  };
-  const std::string haystack = lower(text);
-  const std::string needle = lower(from);
+  const std::string haystack = rt::lowerCase(text);
+  const std::string needle = rt::lowerCase(from);
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
@@ -49,13 +46,6 @@ std::string replaceIgnoringCase(const std::string& text, const std::string& from
   }
   out.append(text, at, std::string::npos);
   return out;
-}
-
-std::string trimmed(const std::string& text) {
-  auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  auto begin = std::find_if_not(text.begin(), text.end(), blank);
-  auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank).base();
-  return std::string(begin, end);
 }
 
 void warnAboutUnreadableNumbers() {
@@ -166,7 +156,7 @@ std::optional<std::string> ALSettings::getSubSetting(const std::string& key, con
 }
 
 std::optional<double> ALSettings::parseNumber(const std::string& text) {
-  std::string t = trimmed(text);
+  std::string t(rt::trim(text));
   if (t.empty()) return std::nullopt;
   const char* begin = t.data();
   if (*begin == '+') ++begin;
@@ -177,7 +167,7 @@ std::optional<double> ALSettings::parseNumber(const std::string& text) {
 }
 
 std::optional<double> ALSettings::parseColour(const std::string& text) {
-  std::string t = trimmed(text);
+  std::string t(rt::trim(text));
   if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
     std::uint64_t value = 0;
     auto [end, ec] = std::from_chars(t.data() + 2, t.data() + t.size(), value, 16);
@@ -196,6 +186,12 @@ std::optional<double> ALSettings::getNumber(const std::string& key) {
   if (!value) return fallback;
   auto parsed = entry && entry->kind == SettingKind::Colour ? parseColour(*value) : parseNumber(*value);
   return parsed ? parsed : fallback;
+}
+
+std::optional<int> ALSettings::getWholeNumber(const std::string& key) {
+  auto value = getNumber(key);
+  if (!value) return std::nullopt;
+  return static_cast<int>(std::trunc(std::clamp(*value, -1e9, 1e9)));
 }
 
 std::string ALSettings::redact(const std::string& secret) {

@@ -41,6 +41,8 @@ public:
   static std::optional<std::string> getSubSetting(const std::string& key, const std::string& name);
   // A number key's value; its default (possibly none) when absent or when the text does not parse.
   static std::optional<double> getNumber(const std::string& key);
+  // getNumber cut toward zero and kept within -1e9..1e9, so an outsized value still fits an int.
+  static std::optional<int> getWholeNumber(const std::string& key);
   static const std::map<std::string, std::string>& settings();
 
   // A decimal number, surrounded by blanks at most; empty when it does not parse or is not finite.
@@ -56,7 +58,8 @@ public:
   static void reset();
 };
 
-// Splits at every occurrence of the separator; an empty text gives one empty piece.
+// Splits at every occurrence of the separator, empty pieces kept ("a;;b" gives a, "", b); an empty
+// text gives one empty piece.
 std::vector<std::string> splitText(const std::string& text, char separator);
 
 }  // namespace shell

@@ -13,6 +13,7 @@
 #include "qvgamewrapper/SimpleURL.h"
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
+#include "rt/text/TextUtil.h"
 
 namespace shell {
 
@@ -66,7 +67,7 @@ void Advert::loadImage() {
   setScaleY(scale);
   textDebug("loading ad");
   request_.reset();
-  if (isWebAddress(imageUrl)) {
+  if (rt::isWebAddress(imageUrl)) {
     rt::HttpCallbacks callbacks;
     callbacks.onReply = [this, alive = lifeGuard_.watch()](const rt::HttpResponse& response) {
       if (!alive) return;

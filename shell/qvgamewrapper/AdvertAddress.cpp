@@ -1,15 +1,6 @@
 #include "qvgamewrapper/AdvertAddress.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace shell {
-
-bool isWebAddress(const std::string& address) {
-  std::string head = address.substr(0, 8);
-  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-  return head.starts_with("http://") || head.starts_with("https://");
-}
 
 bool isPackagedName(const std::string& address) {
   if (address.empty() || address.find_first_of(":\\") != std::string::npos) return false;

@@ -15,6 +15,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/net/UriEncode.h"
+#include "rt/text/TextUtil.h"
 
 namespace shell {
 
@@ -52,8 +53,8 @@ void InGameAd::loadAndShowAd(int x, int y) {
 
   if (QVGameWrapper::instance && QVGameWrapper::instance->useCPMstar) {
     textDebug("Showing CPMstar Ad");
-    const int firstId = static_cast<int>(ALSettings::getNumber("cpa").value_or(9451));
-    const int secondId = static_cast<int>(ALSettings::getNumber("cpb").value_or(4442));
+    const int firstId = ALSettings::getWholeNumber("cpa").value_or(9451);
+    const int secondId = ALSettings::getWholeNumber("cpb").value_or(4442);
     container_->addChild(CPMStarSdk::loadAd(*stage_, *container_, firstId, secondId));
     putOnStage();
   } else if (context_) {
@@ -67,7 +68,7 @@ void InGameAd::loadAndShowAd(int x, int y) {
 void InGameAd::requestFeed(const std::string& address) {
   feedRequests_.push_back(address);
   rt::LifeGuard::Watch alive = lifeGuard_.watch();
-  if (isWebAddress(address)) {
+  if (rt::isWebAddress(address)) {
     rt::HttpCallbacks callbacks;
     callbacks.onReply = [this, alive](const rt::HttpResponse& response) {
       if (!alive) return;

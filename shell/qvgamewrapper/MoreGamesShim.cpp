@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 
 #include "core/AppFiles.h"
@@ -15,6 +14,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/text/TextUtil.h"
 #include "rt/web/WebViews.h"
 #include "ui/ICommand.h"
 #include "ui/NoticeText.h"
@@ -29,11 +29,6 @@ constexpr const char* LOG_TAG = "MoreGamesShim";
 // address (a query, a path) stays open.
 constexpr std::array CLOSE_SENTINELS{"wrapper://close/", "http://wrapper.close/", "http://wrapper.close"};
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 }  // namespace
 
 std::string MoreGamesShim::pageAddress(const AppContext& context, const std::string& gameId,
@@ -46,7 +41,7 @@ std::string MoreGamesShim::pageAddress(const AppContext& context, const std::str
 }
 
 bool MoreGamesShim::isCloseSentinel(const std::string& location) {
-  const std::string lower = lowerCase(location);
+  const std::string lower = rt::lowerCase(location);
   return std::find(CLOSE_SENTINELS.begin(), CLOSE_SENTINELS.end(), lower) != CLOSE_SENTINELS.end();
 }
 

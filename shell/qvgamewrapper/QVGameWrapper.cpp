@@ -1,7 +1,6 @@
 #include "qvgamewrapper/QVGameWrapper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -18,6 +17,8 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/text/TextUtil.h"
+#include "rt/value/Value.h"
 
 namespace shell {
 
@@ -30,12 +31,6 @@ std::string QVGameWrapper::renderMode = "cpu";
 double QVGameWrapper::sessionId = 0;
 
 namespace {
-
-std::string formatNumber(double value) {
-  if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15)
-    return std::to_string(static_cast<long long>(value));
-  return std::to_string(value);
-}
 
 // Offset of the first byte after `count` UTF-8 characters (the whole text when it has fewer).
 std::size_t utf8Offset(const std::string& text, std::size_t count) {
@@ -51,17 +46,6 @@ std::size_t utf8Offset(const std::string& text, std::size_t count) {
 std::size_t utf8Length(const std::string& text) {
   return static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-std::optional<int> wholeNumber(const char* key) {
-  auto value = ALSettings::getNumber(key);
-  if (!value) return std::nullopt;
-  return static_cast<int>(std::trunc(std::clamp(*value, -1e9, 1e9)));
 }
 
 }  // namespace
@@ -238,8 +222,8 @@ void QVGameWrapper::buildContext(const std::optional<std::string>& ctxSetting) {
   ShellServices& services = ShellServices::current();
   ctx = AppContext::fromSetting(ctxSetting);
   if (ctxSetting == "desktop") {
-    auto width = wholeNumber("wid");
-    auto height = wholeNumber("hei");
+    auto width = ALSettings::getWholeNumber("wid");
+    auto height = ALSettings::getWholeNumber("hei");
     if (width || height) optionalStep("window size", [&] { services.device->setWindowSize(width, height); });
   }
   if (ALSettings::isTrue("loc")) ctx->useMoreGames = false;
@@ -335,7 +319,7 @@ void QVGameWrapper::chooseGameService() {
   try {
     if (ALSettings::has("goo")) service = factory.makeGooglePlayGameService();
     if (auto agc = ALSettings::getSetting("agc")) {
-      const std::string words = lowerCase(*agc);
+      const std::string words = rt::lowerCase(*agc);
       GameCircleFeatures features{words.find("achievements") != std::string::npos,
                                   words.find("leaderboards") != std::string::npos,
                                   words.find("whispersync") != std::string::npos};
@@ -437,7 +421,7 @@ void QVGameWrapper::hideText(rt::Event&) {
 
 void QVGameWrapper::stageResize(rt::Event&) {
   if (rt::Stage* stage = this->stage())
-    textDebug(formatNumber(stage->stageWidth()) + " x " + formatNumber(stage->stageHeight()));
+    textDebug(rt::numberToText(stage->stageWidth()) + " x " + rt::numberToText(stage->stageHeight()));
 }
 
 void QVGameWrapper::onFailedReceiveAd() { textDebug("Admob failed to load"); }
@@ -468,6 +452,12 @@ void QVGameWrapper::onDeviceStoreReady(rt::Event&) {
 void QVGameWrapper::onDeviceStoreOffline(rt::Event&) {
   textDebug("DSO is offline.  Dumping values.");
   if (deviceStore_) deviceStore_->dump();
+}
+
+rt::Stage& rootStage() {
+  if (QVGameWrapper::instance)
+    if (rt::Stage* stage = QVGameWrapper::instance->stage()) return *stage;
+  return rt::Runtime::current().stage();
 }
 
 }  // namespace shell

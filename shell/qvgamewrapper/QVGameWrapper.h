@@ -110,4 +110,7 @@ private:
   rt::ScopedListener resizeListener_;
 };
 
+// The stage the wrapper is on, or the runtime's own while no wrapper is on one (tests, start-up).
+rt::Stage& rootStage();
+
 }  // namespace shell

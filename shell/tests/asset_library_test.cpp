@@ -114,6 +114,14 @@ TEST(AssetLibraryTest, aWebAddressIsDownloadedAsItStands) {
   AssetLibrary::loadAssetSWF(server.url("/files/generic/asset-bundles/none.dat"), nullptr, [&] { failed = true; });
   ASSERT_TRUE(f.harness.advanceUntil([] { return !AssetLibrary::loading(); }, 3000));
   EXPECT_TRUE(failed);
+
+  // A scheme in capitals is still a web address, not the name of a packaged file.
+  std::string capitals = server.url("/files/generic/asset-bundles/remote.dat");
+  capitals.replace(0, 4, "HTTP");
+  failed = false;
+  AssetLibrary::loadAssetSWF(capitals, nullptr, [&] { failed = true; });
+  ASSERT_TRUE(f.harness.advanceUntil([] { return !AssetLibrary::loading(); }, 3000));
+  EXPECT_FALSE(failed);
 }
 
 TEST(FileStorageTest, onlyTheFirstSlashAndBackslashAreFlattenedAndOnlyPlainNamesAreLookedUp) {

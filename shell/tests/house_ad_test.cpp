@@ -291,6 +291,15 @@ TEST(HouseXMLAdTest, closeAdSendsTheWholePathEachTime) {
                                             "closeAd:: 1700000000123 - root,hello,closed,root,closed"}));
 }
 
+TEST(HouseXMLAdTest, aSessionIdWithAFractionIsLoggedInItsShortestForm) {
+  HouseAdFixture f(RULES_DOCUMENT);
+  ASSERT_TRUE(f.loaded());
+  QVGameWrapper::sessionId = 0.5;
+  f.ad->showAd("x");
+  ActionManager::doAction("closeAd");
+  EXPECT_EQ(f.debugOf("closeAd:: "), (Lines{"closeAd:: 0.5 - root,closed"}));
+}
+
 TEST(HouseXMLAdTest, closeAdPostsTheWholePathToTheDeviceStoreServer) {
   shell::testing::BackendStub backend;  // outlives the client
   PromoFixture f;

@@ -285,6 +285,8 @@ TEST(InGameAdTest, inCPMStarModeTheNetworksBannerGoesAboveTheGameWithTheIdsFromS
   } cases[] = {
       {"default ids", {{"cpm", "true"}}, true, {9451, 4442}},
       {"ids from settings", {{"cpm", "true"}, {"cpa", "17"}, {"cpb", "23"}}, true, {17, 23}},
+      {"ids beyond an int clamp as other whole settings do", {{"cpm", "true"}, {"cpa", "1e30"}, {"cpb", "-5e12"}}, true,
+       {1000000000, -1000000000}},
       {"no native side", {{"cpm", "true"}}, false, nullptr},
   };
   for (const Case& c : cases) {

@@ -101,6 +101,19 @@ TEST(QuilmsAdSystem, eachReplyShowsTheAdvertOrNothingWithItsLine) {
   }
 }
 
+TEST(QuilmsAdSystem, aPictureAddressWithItsSchemeInCapitalsLoadsAsABannerPictureDoes) {
+  PartnerFixture fixture;
+  std::string address = fixture.backend.servePicture("ad.png", SAMPLE_PICTURE);
+  ASSERT_EQ(address.rfind("http://", 0), 0u);
+  address.replace(0, 4, "HTTP");
+  fixture.backend.queuePartnerReply({.body = R"({"link": "https://partner.example/g", "image": ")" + address + "\"}"});
+  fixture.ad->showAd("playing");
+  ASSERT_TRUE(fixture.settle());
+  ASSERT_TRUE(fixture.settle());
+  EXPECT_FALSE(fixture.backend.requestsTo("/pictures/ad.png").empty());
+  EXPECT_TRUE(fixture.ad->showing());
+}
+
 TEST(QuilmsAdSystem, thePictureFillsTheStageLessAMarginCentredAboveEverything) {
   PartnerFixture fixture;
   fixture.backend.queuePartnerAd(LINK, fixture.backend.servePicture("deluxe.png", SAMPLE_PICTURE));

@@ -5,20 +5,15 @@
 #include "core/AppFiles.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/Http.h"
+#include "rt/text/TextUtil.h"
 
 namespace shell {
-
-namespace {
-
-bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-}  // namespace
 
 ImageHolder::ImageHolder() = default;
 
 void ImageHolder::load(const std::string& url) {
   const std::uint64_t generation = ++generation_;
-  if (!isWebAddress(url)) {
+  if (!rt::isWebAddress(url)) {
     failed(generation, "not a web address: " + rt::redactUrl(url));
     return;
   }

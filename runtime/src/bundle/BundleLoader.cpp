@@ -7,7 +7,6 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
-#include <algorithm>
 #include <fstream>
 
 #include "rt/bundle/Scene.h"
@@ -17,17 +16,13 @@
 #include "rt/display/Bitmap.h"
 #include "rt/loop/Loop.h"
 #include "rt/text/Fonts.h"
+#include "rt/text/TextUtil.h"
 
 namespace rt {
 
 namespace {
 
 std::string quote(const std::string& s) { return "'" + s + "'"; }
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 // The family fontconfig gives the face, which is the name it answers to once registered; empty when
 // the bytes are not a font FreeType can open.
@@ -258,7 +253,7 @@ void BundleLoader::registerFont(const BundleAsset& asset, const std::string& pre
   // own name would skip the font map refresh (Fonts::alias ignores a same-name alias).
   std::string own = fontFamilyOf(asset.bytes);
   if (!fonts_.registerBytes(asset.bytes, "")) throw Error(prefix + "cannot register font " + quote(asset.file));
-  if (lower(asset.family) != lower(own)) fonts_.alias(asset.family, own);
+  if (lowerCase(asset.family) != lowerCase(own)) fonts_.alias(asset.family, own);
 }
 
 void BundleLoader::finish(Request& request) {

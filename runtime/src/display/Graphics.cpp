@@ -271,8 +271,9 @@ bool fillRadial(cairo_t* cr, const Gradient& g) {
     const float gx = static_cast<float>(ox), gy = static_cast<float>(oy);
     for (int i = 0; i < w; ++i) {
       const float x = gx + stepX * static_cast<float>(i), y = gy + stepY * static_cast<float>(i);
-      const float d = std::min(std::sqrt(x * x + y * y) * scale + 0.5f, static_cast<float>(TABLE - 1));
-      row[i] = table[static_cast<std::size_t>(d)];
+      // Written so that a NaN distance (a NaN in the box's translation) takes the last entry.
+      const float d = std::sqrt(x * x + y * y) * scale + 0.5f;
+      row[i] = table[d < TABLE - 1 ? static_cast<std::size_t>(d) : TABLE - 1];
     }
   }
   cairo_surface_mark_dirty(image);

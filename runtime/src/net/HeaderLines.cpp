@@ -2,17 +2,9 @@
 #include <string_view>
 
 #include "rt/net/HttpTransport.h"
+#include "rt/text/TextUtil.h"
 
 namespace rt {
-
-namespace {
-std::string trim(std::string_view text) {
-  auto begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  auto end = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(begin, end - begin + 1));
-}
-}  // namespace
 
 void takeHeaderLine(HttpResponse& response, std::string_view line) {
   if (line.starts_with("HTTP/")) {

@@ -4,8 +4,6 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
-#include <algorithm>
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,15 +12,11 @@
 #include <cstring>
 
 #include "rt/core/Log.h"
+#include "rt/text/TextUtil.h"
 
 namespace rt {
 
 namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 std::string xmlEscape(const std::string& s) {
   std::string out;
@@ -125,7 +119,7 @@ void Fonts::applyConfig() {
 }
 
 void Fonts::alias(const std::string& family, const std::string& target) {
-  if (family.empty() || target.empty() || lower(family) == lower(target)) return;
+  if (family.empty() || target.empty() || lowerCase(family) == lowerCase(target)) return;
   aliases_[family] = target;
   std::string rule = "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
                      "<match target=\"pattern\"><test name=\"family\" qual=\"any\"><string>" +
@@ -152,7 +146,7 @@ bool Fonts::registerFile(const std::string& path, const std::string& family) {
     return false;
   }
   // A face registered under its own family needs no alias, but pango must still see the new file.
-  if (!family.empty() && !ownFamily.empty() && lower(family) != lower(ownFamily)) {
+  if (!family.empty() && !ownFamily.empty() && lowerCase(family) != lowerCase(ownFamily)) {
     alias(family, ownFamily);
   } else {
     applyConfig();
@@ -192,7 +186,7 @@ std::string Fonts::resolve(const std::string& family) {
   std::string found = matchFamily(family);
   resolved_[family] = found;
   std::string wanted = aliases_.count(family) ? aliases_[family] : family;
-  if (lower(found) != lower(wanted) && lower(found) != lower(family) && warned_.insert(family).second)
+  if (lowerCase(found) != lowerCase(wanted) && lowerCase(found) != lowerCase(family) && warned_.insert(family).second)
     logWarning("fonts", "font \"" + family + "\" is not available; using \"" + found + "\"");
   return found;
 }
@@ -200,7 +194,7 @@ std::string Fonts::resolve(const std::string& family) {
 bool Fonts::known(const std::string& family) {
   std::string found = resolve(family);
   std::string wanted = aliases_.count(family) ? aliases_[family] : family;
-  return lower(found) == lower(wanted) || lower(found) == lower(family);
+  return lowerCase(found) == lowerCase(wanted) || lowerCase(found) == lowerCase(family);
 }
 
 }  // namespace rt

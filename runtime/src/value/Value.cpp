@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "rt/core/Error.h"
+#include "rt/text/TextUtil.h"
 #include "rt/value/ScriptObject.h"
 
 namespace rt {
@@ -18,14 +19,6 @@ namespace {
                 errors::NULL_REFERENCE);
   throw Error(std::string("Type Coercion failed: cannot convert ") + Value::typeName(from) + " to " + to + ".",
               errors::TYPE_COERCION);
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 double textToNumber(std::string_view text) {

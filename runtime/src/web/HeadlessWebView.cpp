@@ -1,21 +1,9 @@
 #include "rt/web/HeadlessWebView.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "rt/loop/Loop.h"
+#include "rt/text/TextUtil.h"
 
 namespace rt {
-
-namespace {
-
-bool fetchable(const std::string& url) {
-  std::string head = url.substr(0, 8);
-  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-  return head.starts_with("http://") || head.starts_with("https://");
-}
-
-}  // namespace
 
 WebView::~WebView() = default;
 
@@ -44,7 +32,7 @@ void HeadlessWebView::startLoad(const std::string& url) {
   links_.clear();
   const std::uint64_t generation = generation_;
   LifeGuard::Watch alive = lifeGuard_.watch();
-  if (!fetchable(url)) {
+  if (!isWebAddress(url)) {
     // Only web pages are fetched: a link to a file or another scheme must never read local data.
     loop_.post([this, alive, generation, url] {
       if (alive)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "apis/DeviceSharedObject.h"
 #include "apis/IDeviceStore.h"
 #include "assets/AssetLibrary.h"
 #include "core/DebugLog.h"
@@ -18,6 +19,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/value/Value.h"
 
 namespace shell {
 
@@ -26,20 +28,8 @@ namespace {
 constexpr const char* LOG_TAG = "HouseXMLAd";
 constexpr double DEFAULT_MARGIN_SCALE = 1.2;
 
-rt::Stage& rootStage() {
-  if (QVGameWrapper::instance)
-    if (rt::Stage* stage = QVGameWrapper::instance->stage()) return *stage;
-  return rt::Runtime::current().stage();
-}
-
 std::shared_ptr<IDeviceStore> deviceStore() {
   return QVGameWrapper::instance ? QVGameWrapper::instance->deviceStore() : nullptr;
-}
-
-std::string wholeNumberText(double value) {
-  if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15)
-    return std::to_string(static_cast<long long>(value));
-  return std::to_string(value);
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -196,7 +186,7 @@ void HouseXMLAd::logPath(const std::string& text) { userPath.push_back(text); }
 
 void HouseXMLAd::closeAd() {
   userPath.push_back("closed");
-  const std::string session = wholeNumberText(QVGameWrapper::sessionId);
+  const std::string session = rt::numberToText(QVGameWrapper::sessionId);
   textDebug("closeAd:: " + session + " - " + joined(userPath));
   if (auto store = deviceStore())
     store->transmitEvent(PATH_EVENT, {{"userPath", userPath}, {"sessionId", QVGameWrapper::sessionId}});
@@ -206,7 +196,7 @@ void HouseXMLAd::closeAd() {
 void HouseXMLAd::disableAds() {
   userPath.push_back("disableAds");
   // Saved and sent with the store's next flush.
-  if (auto store = deviceStore()) store->setValue("air." + ALSettings::applicationId() + "_disableAds", "true");
+  if (auto store = deviceStore()) store->setValue(DeviceSharedObject::disableAdsKey(), "true");
 }
 
 void HouseXMLAd::openApp(const std::string& link) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "apis/DeviceSharedObject.h"
 #include "apis/IDeviceStore.h"
 #include "bridges/zamostrel/ZAMOstrelANE.h"
 #include "core/DebugLog.h"
@@ -14,6 +15,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/net/Http.h"
+#include "rt/value/Value.h"
 
 namespace shell {
 
@@ -166,7 +168,7 @@ bool IntersitialAdManager::adsDisabled() const {
   if (!QVGameWrapper::instance) return false;
   const std::shared_ptr<IDeviceStore>& store = QVGameWrapper::instance->deviceStore();
   if (!store) return false;
-  const std::string key = "air." + ALSettings::applicationId() + "_disableAds";
+  const std::string key = DeviceSharedObject::disableAdsKey();
   if (!store->hasValue(key)) return false;
   const nlohmann::json value = store->value(key);
   return value.is_string() && value.get<std::string>() == "true";
@@ -174,7 +176,7 @@ bool IntersitialAdManager::adsDisabled() const {
 
 void IntersitialAdManager::show(const std::string& location) {
   if (adSkipCount_ > 0) {
-    textDebug("Skipping ad because of ad skip count:" + Utility::numberText(adSkipCount_));
+    textDebug("Skipping ad because of ad skip count:" + rt::numberToText(adSkipCount_));
     adSkipCount_ -= 1;
     return;
   }

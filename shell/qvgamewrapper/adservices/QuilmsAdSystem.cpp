@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DebugLog.h"
-#include "core/Utility.h"
 #include "qvgamewrapper/AppContext.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/adservices/AdServers.h"
@@ -14,6 +13,7 @@
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
 #include "rt/net/Http.h"
+#include "rt/value/Value.h"
 
 namespace shell {
 
@@ -120,10 +120,10 @@ void QuilmsAdSystem::placePicture() {
   const double h = picture->bitmapData()->height();
   const double W = stage->stageWidth();
   const double H = stage->stageHeight();
-  textDebug("stageWidth:" + Utility::numberText(W));
-  textDebug("stageHeight:" + Utility::numberText(H));
-  textDebug("hscale:" + Utility::numberText(W / w));
-  textDebug("vscale:" + Utility::numberText(H / h));
+  textDebug("stageWidth:" + rt::numberToText(W));
+  textDebug("stageHeight:" + rt::numberToText(H));
+  textDebug("hscale:" + rt::numberToText(W / w));
+  textDebug("vscale:" + rt::numberToText(H / h));
   const double s = std::min(W / w, H / h) / MARGIN_FACTOR;
   image_->setScaleX(s);
   image_->setScaleY(s);

@@ -1,7 +1,5 @@
 #include "qvgamewrapper/gameservices/Gogamingo.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 
 #include "core/DebugLog.h"
@@ -9,6 +7,7 @@
 #include "qvgamewrapper/ALSettings.h"
 #include "rt/core/Runtime.h"
 #include "rt/display/Stage.h"
+#include "rt/text/TextUtil.h"
 #include "rt/web/WebViews.h"
 
 namespace shell {
@@ -19,11 +18,6 @@ namespace {
 
 Gogamingo* instance = nullptr;
 Gogamingo::WebViewMaker webViewMaker;
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 struct Address {
   std::string scheme;
@@ -36,13 +30,13 @@ Address splitAddress(const std::string& url) {
   Address out;
   const std::size_t schemeEnd = url.find("://");
   if (schemeEnd == std::string::npos) return out;
-  out.scheme = lowerCase(url.substr(0, schemeEnd));
+  out.scheme = rt::lowerCase(url.substr(0, schemeEnd));
   const std::size_t authorityStart = schemeEnd + 3;
   const std::size_t authorityEnd = url.find_first_of("/?#", authorityStart);
   std::string authority = url.substr(authorityStart, authorityEnd - authorityStart);
   if (std::size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
   if (std::size_t colon = authority.find(':'); colon != std::string::npos) authority = authority.substr(0, colon);
-  out.host = lowerCase(authority);
+  out.host = rt::lowerCase(authority);
   if (authorityEnd != std::string::npos && url[authorityEnd] == '/') {
     const std::size_t pathEnd = url.find_first_of("?#", authorityEnd);
     out.path = url.substr(authorityEnd, pathEnd - authorityEnd);
@@ -95,7 +89,7 @@ std::string Gogamingo::claimScoreURL() {
 
 bool Gogamingo::isSiteAddress(const std::string& url, const std::string& path) {
   auto configured = ALSettings::getSetting(HOST_SETTING);
-  const std::string host = lowerCase(configured && !configured->empty() ? *configured : DEFAULT_HOST);
+  const std::string host = rt::lowerCase(configured && !configured->empty() ? *configured : DEFAULT_HOST);
   const Address address = splitAddress(url);
   return (address.scheme == "https" || address.scheme == "http") && address.host == host && address.path == path;
 }

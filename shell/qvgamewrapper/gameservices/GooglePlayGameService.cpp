@@ -2,7 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "qvgamewrapper/ALSettings.h"
-#include "core/Utility.h"
+#include "rt/value/Value.h"
 
 namespace shell {
 
@@ -60,7 +60,7 @@ void GooglePlayGameService::submitScore(const std::string& id, double score, con
   }
   const std::string google = googleId(id);
   if (google.empty()) return;
-  textDebug("Score of:" + Utility::numberText(score) + " leaderboardId of:" + id + " which maps to:" + google +
+  textDebug("Score of:" + rt::numberToText(score) + " leaderboardId of:" + id + " which maps to:" + google +
             " on google.");
   sdk_.call("submitScore", NativeValue::array({google, score}));
 }

@@ -1,6 +1,5 @@
 #include "qvgamewrapper/hub/MultiAppController.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "core/AppFiles.h"
@@ -8,6 +7,7 @@
 #include "core/ShellServices.h"
 #include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/AppContext.h"
+#include "qvgamewrapper/GameWrapper.h"
 #include "qvgamewrapper/IURLHandler.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/SimpleURL.h"
@@ -21,6 +21,7 @@
 #include "rt/core/Log.h"
 #include "rt/core/Runtime.h"
 #include "rt/store/LocalStore.h"
+#include "rt/text/TextUtil.h"
 #include "ui/InlineCommand.h"
 
 namespace shell {
@@ -28,11 +29,6 @@ namespace shell {
 namespace {
 
 constexpr const char* RT_TAG = "MultiAppController";
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string rectText(const rt::Rect& r) {
   auto n = [](double v) { return rt::numberToText(v); };
@@ -122,16 +118,14 @@ void MultiAppController::onLauncherLoaded(const std::shared_ptr<const rt::Bundle
   }
   comboPicker_->setName("comboPicker");
   comboPickerLoader_->addChild(comboPicker_);
-  const double w = stage_.stageWidth();
-  const double h = stage_.stageHeight();
-  if ((w == 1024 && h >= 580 && h <= 600) || (w == 600 && h >= 1004 && h <= 1024)) {
-    const rt::Rect& authored = QVGameWrapper::originalScreenRect;
-    const double x = (w - authored.width) / 2;
-    const double y = (h - authored.height) / 2;
-    comboPickerLoader_->setPosition(x, y);
-    if (context_) context_->yOffset = static_cast<int>(y);
-  } else {
+  const rt::Rect& authored = QVGameWrapper::originalScreenRect;
+  const GamePlacement placement =
+      GameWrapper::placeGame(stage_.stageWidth(), stage_.stageHeight(), authored.width, authored.height, false);
+  if (placement.exactFit) {
     stage_.setScaleMode(rt::ScaleMode::ExactFit);
+  } else {
+    comboPickerLoader_->setPosition(placement.x, placement.y);
+    if (context_) context_->yOffset = placement.yOffset;
   }
   launcherScaleMode_ = stage_.scaleMode();
   walk(comboPicker_);
@@ -315,7 +309,7 @@ void MultiAppController::storePlayerName(const std::string& name) {
 void MultiAppController::revealDeviceId(const std::string& typed) {
   if (!deviceIdField_) return;
   const auto developer = ALSettings::getSetting(DEVELOPER_NAME_SETTING);
-  deviceIdField_->setVisible(developer && !developer->empty() && lowerCase(typed) == lowerCase(*developer));
+  deviceIdField_->setVisible(developer && !developer->empty() && rt::lowerCase(typed) == rt::lowerCase(*developer));
 }
 
 void MultiAppController::showPage(const std::string& page) {

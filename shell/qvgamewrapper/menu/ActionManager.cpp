@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/ShellServices.h"
+#include "qvgamewrapper/ALSettings.h"
 
 namespace shell {
 
@@ -21,30 +22,16 @@ std::vector<ActionManager::Handler> handlersOf(const std::string& verb) {
 
 }  // namespace
 
-std::vector<std::string> splitAt(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t at = text.find(separator, start);
-    if (at == std::string::npos) {
-      pieces.push_back(text.substr(start));
-      return pieces;
-    }
-    pieces.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
 void ActionManager::registerAction(const std::string& verb, Handler handler) {
   if (handler) table()[verb].push_back(std::move(handler));
 }
 
 void ActionManager::doAction(const std::string& actions) {
   if (actions.find(';') != std::string::npos) {
-    for (const std::string& piece : splitAt(actions, ';')) doAction(piece);
+    for (const std::string& piece : splitText(actions, ';')) doAction(piece);
     return;
   }
-  std::vector<std::string> fields = splitAt(actions, ',');
+  std::vector<std::string> fields = splitText(actions, ',');
   const std::string verb = fields.front();
   fields.erase(fields.begin());
   if (verb.empty()) return;

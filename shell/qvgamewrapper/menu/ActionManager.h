@@ -25,7 +25,4 @@ public:
   static void reset();
 };
 
-// The text split at every separator, empty pieces kept ("a;;b" gives a, "", b).
-std::vector<std::string> splitAt(const std::string& text, char separator);
-
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "qvgamewrapper/menu/CustomButton.h"
 
+#include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/GameConfig.h"
 #include "qvgamewrapper/menu/ActionManager.h"
 #include "rt/events/Event.h"
@@ -35,7 +36,7 @@ void CustomButton::runActions() {
   const auto keepAlive = self();
   const std::string actions = action_;
   const std::string owner = ownerName_;
-  for (std::string piece : splitAt(actions, ';')) {
+  for (std::string piece : splitText(actions, ';')) {
     piece = GameConfig::replaceText(piece);
     if (auto at = piece.find("showMenu"); at != std::string::npos) piece.insert(at + 8, owner);
     ActionManager::doAction(piece);

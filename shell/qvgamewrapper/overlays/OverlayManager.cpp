@@ -3,6 +3,7 @@
 #include "apis/IDeviceStore.h"
 #include "core/DebugLog.h"
 #include "core/ShellServices.h"
+#include "qvgamewrapper/ALSettings.h"
 #include "qvgamewrapper/HostPages.h"
 #include "qvgamewrapper/QVGameWrapper.h"
 #include "qvgamewrapper/menu/ActionManager.h"
@@ -49,7 +50,7 @@ std::shared_ptr<IDeviceStore> OverlayManager::deviceStore() {
 
 void OverlayManager::registerOverlay(const std::string& entry) {
   OverlayManager& manager = getInstance();
-  const std::vector<std::string> fields = splitAt(entry, ',');
+  const std::vector<std::string> fields = splitText(entry, ',');
   auto overlay = XMLOverlay::create(fields[0]);
   if (fields.size() > 1) {
     overlay->yAlign = fields[1];

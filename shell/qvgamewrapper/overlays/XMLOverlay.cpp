@@ -23,12 +23,6 @@ namespace {
 
 constexpr const char* LOG_TAG = "XMLOverlay";
 
-rt::Stage& rootStage() {
-  if (QVGameWrapper::instance)
-    if (rt::Stage* stage = QVGameWrapper::instance->stage()) return *stage;
-  return rt::Runtime::current().stage();
-}
-
 }  // namespace
 
 std::shared_ptr<XMLOverlay> XMLOverlay::create(const std::string& name) {
@@ -121,7 +115,7 @@ void XMLOverlay::checkOverlay(const std::string& location) {
 }
 
 bool XMLOverlay::listsLocation(const std::string& location) const {
-  const auto places = splitAt(config_.attribute("visibleOn").value(), ',');
+  const auto places = splitText(config_.attribute("visibleOn").value(), ',');
   return config_.attribute("visibleOn") && std::find(places.begin(), places.end(), location) != places.end();
 }
 

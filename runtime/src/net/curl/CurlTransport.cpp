@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "rt/core/Error.h"
+#include "rt/text/TextUtil.h"
 #include "rt/value/Value.h"
 
 namespace rt {
@@ -22,13 +23,6 @@ constexpr long MAX_REDIRECTS = 10;
 constexpr const char* NO_PROXY = "127.0.0.1,localhost,::1";
 
 long toCurlMs(double ms) { return static_cast<long>(std::clamp(std::ceil(ms), 1.0, static_cast<double>(LONG_MAX))); }
-
-std::string trim(std::string_view text) {
-  auto begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  auto end = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(begin, end - begin + 1));
-}
 }  // namespace
 
 struct CurlTransport::Transfer {

@@ -22,6 +22,7 @@
 #include "rt/loop/Loop.h"
 #include "rt/net/Http.h"
 #include "rt/sdl/Window.h"
+#include "rt/text/TextUtil.h"
 #include "rt/web/WebView.h"
 #include "rt/web/WebViews.h"
 
@@ -128,8 +129,6 @@ void releaseContext(Runtime& runtime) {
     malloc_trim(0);
   });
 }
-
-bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 // The SDL window's X window and connection.
 struct HostWindow {
