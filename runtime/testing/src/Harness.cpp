@@ -1,12 +1,23 @@
 #include "rt/testing/Harness.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "rt/display/Container.h"
 #include "rt/render/StageRenderer.h"
 
 namespace rt::testing {
+
+bool pumpUntil(Loop& loop, const std::function<bool()>& done, int maxTurns) {
+  for (int turn = 0; turn < maxTurns; ++turn) {
+    if (done()) return true;
+    loop.runOnce();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
 
 Harness::Harness(int width, int height, RuntimeOptions options) : clock_(std::make_shared<ManualClock>()) {
   char pattern[] = "/tmp/lumvar-test-XXXXXX";

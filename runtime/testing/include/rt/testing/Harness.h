@@ -19,6 +19,11 @@ struct LogLine {
   std::string text;
 };
 
+// Turns the loop without moving its clock (a manual clock stands still) until done() holds, resting a
+// millisecond between turns for work from outside the loop: sockets, threads, child processes. False
+// when maxTurns pass first. The bound counts turns, not time, so a busy machine is given longer.
+bool pumpUntil(Loop& loop, const std::function<bool()>& done, int maxTurns = 5000);
+
 class Harness {
 public:
   explicit Harness(int width = 1024, int height = 600, RuntimeOptions options = {});
