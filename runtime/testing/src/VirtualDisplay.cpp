@@ -16,8 +16,11 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
   if (pid_ == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", geometry.c_str(),
-           static_cast<char*>(nullptr));
+    // Without -noreset the server resets whenever its last client leaves, and a client connecting
+    // in that moment is turned away: the program under test and the tools that look at its window
+    // come and go.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+           geometry.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
