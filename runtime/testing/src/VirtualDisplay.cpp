@@ -1,5 +1,6 @@
 #include "rt/testing/VirtualDisplay.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,12 +10,15 @@
 namespace rt::testing {
 
 VirtualDisplay::VirtualDisplay(const std::string& screen) {
+  // Closed on exec, so that a server started at the same time by another thread does not keep this
+  // pipe open and leave the read below waiting for an answer that never comes.
   int fds[2];
-  if (pipe(fds) != 0) return;
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
   const std::string geometry = screen + "x24";
   pid_ = fork();
   if (pid_ == 0) {
     close(fds[0]);
+    fcntl(fds[1], F_SETFD, 0);
     const std::string fd = std::to_string(fds[1]);
     // Without -noreset the server resets whenever its last client leaves, and a client connecting
     // in that moment is turned away: the program under test and the tools that look at its window
