@@ -1,15 +1,14 @@
 #include "BenchTools.h"
 
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <numeric>
+
+#include "rt/testing/VirtualDisplay.h"
 
 namespace bench {
 
@@ -49,31 +48,11 @@ double peakResidentMiB() {
 
 VirtualDisplay::VirtualDisplay(bool needed) {
   if (!needed || std::getenv("DISPLAY")) return;
-  ok_ = false;
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  ok_ = true;
+  server_ = std::make_unique<rt::testing::VirtualDisplay>();
+  server_->exportToEnvironment();
+  ok_ = server_->started();
 }
 
-VirtualDisplay::~VirtualDisplay() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-}
+VirtualDisplay::~VirtualDisplay() = default;
 
 }  // namespace bench

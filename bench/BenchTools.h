@@ -1,10 +1,13 @@
 #pragma once
 // What the bench programs share: their clocks, order statistics, peak memory and the virtual X
 // server that a windowed bench starts where there is no display. Plain functions, any thread.
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace rt::testing {
+class VirtualDisplay;
+}
 
 namespace bench {
 
@@ -32,7 +35,7 @@ public:
   bool ok() const { return ok_; }
 
 private:
-  pid_t pid_ = -1;
+  std::unique_ptr<rt::testing::VirtualDisplay> server_;
   bool ok_ = true;
 };
 

@@ -3,11 +3,11 @@
 // and a sheet of the hero's clips frame by frame.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "GameFixture.h"
 #include "art/Art.h"
 #include "rt/core/Error.h"
+#include "rt/testing/Harness.h"
 
 namespace game {
 namespace {
@@ -49,8 +49,7 @@ TEST(Gallery, everyCellTypeAndTheHeroInEachDirectionStandOnOneGrid) {
     heroes.push_back(hero);
   }
   harness.advanceFrames(90);
-  std::string path = harness.writePng("grid-gallery.png");
-  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(rt::testing::distinctColoursInPng(harness.writePng("grid-gallery.png")), 16u);
 }
 
 TEST(Gallery, theHeroClipsLaidOutFrameByFrame) {
@@ -72,8 +71,7 @@ TEST(Gallery, theHeroClipsLaidOutFrameByFrame) {
     }
     y += 115;
   }
-  std::string path = harness.writePng("hero-sheet.png");
-  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(rt::testing::distinctColoursInPng(harness.writePng("hero-sheet.png")), 16u);
 }
 
 TEST(Gallery, everySymbolCanBeMadeByName) {

@@ -9,6 +9,7 @@
 
 #include "rt/module/Module.h"
 #include "rt/module/ModuleLoader.h"
+#include "rt/testing/Harness.h"
 
 #include "Engine/Tutorial/TutorialClip.h"
 #include "Engine/Tutorial/TutorialMain.h"
@@ -73,8 +74,7 @@ TEST(GameEndToEnd, aPictureOfTheGameScreenMidWalkWithATutorialClip) {
   world.harness.advanceFrames(1);
   EXPECT_FALSE(world.level().won());
   EXPECT_TRUE(tutorial->currentClip() && tutorial->currentClip()->onStage());
-  const std::string path = world.harness.writePng("screen-game.png");
-  EXPECT_FALSE(path.empty());
+  EXPECT_GT(rt::testing::distinctColoursInPng(world.harness.writePng("screen-game.png")), 16u);
 }
 
 

@@ -2,7 +2,6 @@
 // from the saved progress with their hover and clicks, the host calls of each screen, and PNGs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "ScreensFixture.h"
 #include "rt/anim/Tweens.h"
 #include "rt/display/Stage.h"
+#include "rt/testing/Harness.h"
 
 namespace game {
 namespace {
@@ -345,13 +345,13 @@ TEST(ScreenPictures, areWrittenAsPngs) {
   openMenu(world);
   world.harness.moveTo(1000, 590);
   world.harness.advanceFrames(1);
-  EXPECT_TRUE(std::filesystem::exists(world.harness.writePng("screen-main-menu.png")));
+  EXPECT_GT(rt::testing::distinctColoursInPng(world.harness.writePng("screen-main-menu.png")), 16u);
   ASSERT_TRUE(world.harness.click("levelsBtn"));
   ASSERT_TRUE(world.until<LevelsScreen>());
   world.settle();
   world.harness.moveTo(1000, 590);
   world.harness.advanceFrames(1);
-  EXPECT_TRUE(std::filesystem::exists(world.harness.writePng("screen-level-select.png")));
+  EXPECT_GT(rt::testing::distinctColoursInPng(world.harness.writePng("screen-level-select.png")), 16u);
   ASSERT_TRUE(world.harness.click("backButton"));
   ASSERT_TRUE(world.until<MenuScreen>());
   world.settle();
@@ -360,13 +360,13 @@ TEST(ScreenPictures, areWrittenAsPngs) {
   world.settle();
   world.harness.moveTo(1000, 590);
   world.harness.advanceFrames(1);
-  EXPECT_TRUE(std::filesystem::exists(world.harness.writePng("screen-credits.png")));
+  EXPECT_GT(rt::testing::distinctColoursInPng(world.harness.writePng("screen-credits.png")), 16u);
   world.manager().changeToCongratsScreen();
   ASSERT_TRUE(world.until<CongratulationsScreen>());
   world.settle();
   world.harness.moveTo(1000, 590);
   world.harness.advanceFrames(1);
-  EXPECT_TRUE(std::filesystem::exists(world.harness.writePng("screen-congratulations.png")));
+  EXPECT_GT(rt::testing::distinctColoursInPng(world.harness.writePng("screen-congratulations.png")), 16u);
 }
 
 }  // namespace

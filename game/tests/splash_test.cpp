@@ -2,12 +2,12 @@
 // and gives back, and the hand-over to the main menu.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "MenuSystem/Screens/MenuScreen.h"
 #include "PellmoorSplashScreen.h"
 #include "ScreensFixture.h"
 #include "rt/display/Stage.h"
+#include "rt/testing/Harness.h"
 
 namespace game {
 namespace {
@@ -146,7 +146,7 @@ TEST(SplashPicture, isWrittenAsAPng) {
   world.startConnected();
   auto splash = world.currentAs<SponsorSplashScreen>()->splash();
   ASSERT_TRUE(world.harness.advanceUntil([&] { return splash->playButton()->currentFrame() == 10; }, 600));
-  EXPECT_TRUE(std::filesystem::exists(world.harness.writePng("screen-splash.png")));
+  EXPECT_GT(rt::testing::distinctColoursInPng(world.harness.writePng("screen-splash.png")), 16u);
 }
 
 }  // namespace

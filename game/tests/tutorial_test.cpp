@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "Constants.h"
 #include "Engine/Levels/CellsMap/Cell.h"
@@ -769,8 +768,7 @@ TEST(TutorialPicture, allTwelveClipsOverTheirLevels) {
     sheet.stage().addChild(picture);
   }
   sheet.advanceFrames(1);
-  const std::string path = sheet.writePng("tutorial-clips.png");
-  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(rt::testing::distinctColoursInPng(sheet.writePng("tutorial-clips.png")), 16u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "rt/loop/Loop.h"
 #include "rt/net/Http.h"
+#include "rt/testing/Harness.h"
 #include "rt/testing/StubServer.h"
 
 namespace {
@@ -62,15 +63,8 @@ class HttpCallbackFailure : public ::testing::Test {
 protected:
   HttpCallbackFailure() { loop.setFramesEnabled(false); }
 
-  bool runUntilEnded(const Outcome& outcome, double limitMs = 5000) {
-    rt::TimerId check = loop.setInterval(1, [&] {
-      if (outcome.calls > 0) loop.stop();
-    });
-    rt::TimerId limit = loop.setTimeout(limitMs, [&] { loop.stop(); });
-    loop.run();
-    loop.cancel(check);
-    loop.cancel(limit);
-    return outcome.calls > 0;
+  bool runUntilEnded(const Outcome& outcome) {
+    return rt::testing::pumpUntil(loop, [&] { return outcome.calls > 0; });
   }
 
   rt::Loop loop{std::make_shared<rt::RealClock>()};

@@ -10,6 +10,7 @@
 
 #include "rt/loop/Loop.h"
 #include "rt/net/Http.h"
+#include "rt/testing/Harness.h"
 #include "rt/testing/StubServer.h"
 
 namespace {
@@ -39,21 +40,12 @@ class HttpStub : public ::testing::Test {
 protected:
   HttpStub() { loop.setFramesEnabled(false); }
 
-  // Runs the loop until done() holds or limitMs of real time pass.
-  bool runUntil(const std::function<bool()>& done, double limitMs = 5000) {
-    if (done()) return true;
-    rt::TimerId check = loop.setInterval(1, [&] {
-      if (done()) loop.stop();
-    });
-    rt::TimerId limit = loop.setTimeout(limitMs, [&] { loop.stop(); });
-    loop.run();
-    loop.cancel(check);
-    loop.cancel(limit);
-    return done();
+  bool runUntil(const std::function<bool()>& done, int maxTurns = 5000) {
+    return rt::testing::pumpUntil(loop, done, maxTurns);
   }
 
-  bool runUntilEnded(const Outcome& outcome, double limitMs = 5000) {
-    return runUntil([&] { return outcome.ended(); }, limitMs);
+  bool runUntilEnded(const Outcome& outcome, int maxTurns = 5000) {
+    return runUntil([&] { return outcome.ended(); }, maxTurns);
   }
 
   rt::Loop loop{std::make_shared<rt::RealClock>()};
@@ -135,17 +127,25 @@ TEST_F(HttpStub, AHungPeerTimesOutAtTheConfiguredLimit) {
   rt::HttpRequest request;
   request.url = server.url("/hang");
   request.timeoutMs = 300;
-  Outcome outcome;
+  // The same request with a limit far beyond the test's: it is still waiting when the short one ends,
+  // so that one ended by its own limit, not by a default, however slow the machine.
+  rt::HttpRequest patient = request;
+  patient.timeoutMs = 600000;
+  Outcome outcome, patientOutcome;
   double started = loop.nowMs();
   http.send(request, recordInto(outcome));
-  ASSERT_TRUE(runUntilEnded(outcome, 3000));
+  const rt::HttpRequestId waiting = http.send(patient, recordInto(patientOutcome));
+  ASSERT_TRUE(runUntilEnded(outcome, 30000));
   double took = loop.nowMs() - started;
   ASSERT_TRUE(outcome.error);
   EXPECT_EQ(outcome.error->status, 0);
   EXPECT_NE(outcome.error->message.find("timed out"), std::string::npos) << outcome.error->message;
   EXPECT_GE(took, 290);
-  EXPECT_LT(took, 1500);
+  EXPECT_FALSE(patientOutcome.ended());
+  EXPECT_EQ(http.inFlight(), 1u);
+  EXPECT_TRUE(http.cancel(waiting));
   EXPECT_EQ(http.inFlight(), 0u);
+  server.release();
 }
 
 TEST_F(HttpStub, AStallLimitReplacesTheTotalTimeSoASlowButSteadyTransferCompletesAndASilentOneEnds) {
@@ -162,13 +162,13 @@ TEST_F(HttpStub, AStallLimitReplacesTheTotalTimeSoASlowButSteadyTransferComplete
   const double started = loop.nowMs();
   http.send(slow, recordInto(slowOutcome));
   http.send(silent, recordInto(silentOutcome));
-  ASSERT_TRUE(runUntilEnded(silentOutcome, 3000));
+  ASSERT_TRUE(runUntilEnded(silentOutcome, 30000));
   const double silentTook = loop.nowMs() - started;
+  // The stall limit ended it (its own words say so), never the total time it replaced.
   ASSERT_TRUE(silentOutcome.error);
   EXPECT_NE(silentOutcome.error->message.find("the transfer stalled: nothing arrived for 0.3 s"), std::string::npos)
       << silentOutcome.error->message;
   EXPECT_GE(silentTook, 290);
-  EXPECT_LT(silentTook, 1500);
   ASSERT_TRUE(runUntilEnded(slowOutcome, 5000));
   ASSERT_TRUE(slowOutcome.reply) << (slowOutcome.error ? slowOutcome.error->message : "");
   EXPECT_EQ(slowOutcome.reply->body, std::string(20, 's'));

@@ -6,14 +6,12 @@
 
 #include <SDL.h>
 #include <cairo.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,62 +22,31 @@
 #include "rt/render/StageRenderer.h"
 #include "rt/sdl/Window.h"
 #include "rt/core/Runtime.h"
+#include "rt/testing/VirtualDisplay.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string findOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::error_code ec;
-    if (!dir.empty() && fs::is_regular_file(fs::path(dir) / program, ec)) return (fs::path(dir) / program).string();
-  }
-  return {};
-}
-
-// A virtual X server for the whole suite, on a display number it picks itself.
-class VirtualDisplay : public ::testing::Environment {
+// A virtual X server for the whole suite.
+class VirtualDisplayForAll : public ::testing::Environment {
 public:
   void SetUp() override {
-    const std::string xvfb = findOnPath("Xvfb");
-    if (xvfb.empty()) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    server_ = std::make_unique<rt::testing::VirtualDisplay>("1280x800");
+    if (!server_->started()) return;
+    server_->exportToEnvironment();
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     started_ = true;
   }
   static bool started() { return started_; }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  void TearDown() override { server_.reset(); }
 
 private:
-  pid_t pid_ = -1;
+  std::unique_ptr<rt::testing::VirtualDisplay> server_;
   static inline bool started_ = false;
 };
 
-const auto* const display = ::testing::AddGlobalTestEnvironment(new VirtualDisplay);
+const auto* const display = ::testing::AddGlobalTestEnvironment(new VirtualDisplayForAll);
 
 struct Image {
   int width = 0, height = 0;
@@ -131,7 +98,7 @@ std::shared_ptr<rt::Container> box(double x, double y, double w, double h, std::
 class WindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!VirtualDisplay::started()) GTEST_SKIP() << "no virtual X server (package xvfb)";
+    if (!VirtualDisplayForAll::started()) GTEST_SKIP() << "no virtual X server (package xvfb)";
   }
   void open(int width, int height) {
     rt::RuntimeOptions options;

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "rt/testing/FakeHttp.h"
@@ -215,13 +213,9 @@ TEST(WebViewStub, LoadsAPageFromALoopbackServerAndReportsItsErrors) {
   auto view = std::make_shared<rt::HeadlessWebView>(http, harness.loop());
   Heard heard;
   heard.listenTo(*view);
-  // The transfer happens on real sockets: turn the loop until it reports, within a few seconds.
+  // The transfer happens on real sockets: turn the loop until it reports.
   auto until = [&](std::size_t count) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (heard.lines.size() < count && std::chrono::steady_clock::now() < deadline) {
-      harness.loop().runOnce();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    rt::testing::pumpUntil(harness.loop(), [&] { return heard.lines.size() >= count; });
   };
 
   view->load(server.url("/page"));

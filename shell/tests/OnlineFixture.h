@@ -3,10 +3,8 @@
 // shell's online services at it, and the debug lines captured. The stub answers on real sockets, so
 // pump() turns the loop without moving the manual clock until what the test waits for has arrived.
 // One per test (or per table row); it undoes every static it set.
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,23 +38,19 @@ public:
     ALSettings::loadXML(ShellFixture::descriptor(settings));
   }
 
-  // Turns the loop (the manual clock stands still) until done() holds; false after limitMs of real time.
-  bool pump(const std::function<bool()>& done, int limitMs = 5000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    for (;;) {
-      harness.loop().runOnce();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  // Turns the loop at least once (the manual clock stands still) until done() holds; false after
+  // maxTurns turns.
+  bool pump(const std::function<bool()>& done, int maxTurns = 5000) {
+    harness.loop().runOnce();
+    return rt::testing::pumpUntil(harness.loop(), done, maxTurns);
   }
-  // Turns the loop for a while, for what must not happen.
-  void pumpFor(int ms) {
-    pump([] { return false; }, ms);
+  // Turns the loop for a while (a turn rests a millisecond), for what must not happen.
+  void pumpFor(int turns) {
+    pump([] { return false; }, turns);
   }
   // Until nothing is in flight any more.
-  bool settle(int limitMs = 5000) {
-    return pump([this] { return harness.runtime().http().inFlight() == 0; }, limitMs);
+  bool settle(int maxTurns = 5000) {
+    return pump([this] { return harness.runtime().http().inFlight() == 0; }, maxTurns);
   }
 
   bool debugged(const std::string& line) const {

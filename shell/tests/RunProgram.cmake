@@ -1,13 +1,18 @@
 # Runs the lumvar program as a user would and checks its exit status and what it wrote.
 # -DPROGRAM=<path to lumvar> -DMODE=<case> -DWORK_DIR=<scratch folder>
+# -DUNANSWERED_DISPLAY=<the tool that runs a program on a display no X server answers>
 file(REMOVE_RECURSE "${WORK_DIR}/${MODE}")
 file(MAKE_DIRECTORY "${WORK_DIR}/${MODE}/xdg")
 # The run's local stores and ".uniqid" go to the scratch folder, not the user's data folder.
 set(ENV{XDG_DATA_HOME} "${WORK_DIR}/${MODE}/xdg")
+# No case uses the machine's display: a headless one needs none, a windowed one is given its own.
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
 
-# Started in the scratch folder, so that a relative path names a file there.
+# Started in the scratch folder, so that a relative path names a file there; through LAUNCHER when
+# the case sets one.
 function(run_lumvar)
-  execute_process(COMMAND "${PROGRAM}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+  execute_process(COMMAND ${LAUNCHER} "${PROGRAM}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   WORKING_DIRECTORY "${WORK_DIR}/${MODE}" TIMEOUT 120)
   set(rc "${rc}" PARENT_SCOPE)
   set(output "${out}${err}" PARENT_SCOPE)
@@ -126,17 +131,15 @@ elseif(MODE STREQUAL "huge_descriptor")
   expect_refused_before_start("a descriptor over the size limit should be refused with status 2"
                               "huge.xml\": the file is " "bytes, over the limit of 4194304")
 elseif(MODE STREQUAL "no_display")
-  unset(ENV{DISPLAY})
-  unset(ENV{WAYLAND_DISPLAY})
   run_lumvar()
   expect_status(1 "a windowed start without a display should exit with status 1")
   expect_text("no display")
   expect_text("--headless")
 elseif(MODE STREQUAL "dead_display")
   # A display that names no running server: SDL would fall back to drawing into memory.
-  set(ENV{DISPLAY} ":4711")
-  unset(ENV{WAYLAND_DISPLAY})
+  set(LAUNCHER "${UNANSWERED_DISPLAY}")
   run_lumvar(--frames 30)
+  expect_no_text("on_unanswered_display:")
   expect_status(1 "a windowed start whose display does not answer should exit with status 1")
   expect_text("no display")
 elseif(MODE STREQUAL "stopped_by_signal")

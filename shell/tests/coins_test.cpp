@@ -36,15 +36,10 @@ protected:
     ALSettings::reset();
   }
 
-  // Turns the loop until done() holds; false after limitMs of real time.
-  bool pump(const std::function<bool()>& done, int limitMs = 5000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    for (;;) {
-      harness.loop().runOnce();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  // Turns the loop at least once until done() holds; false after maxTurns turns.
+  bool pump(const std::function<bool()>& done, int maxTurns = 5000) {
+    harness.loop().runOnce();
+    return rt::testing::pumpUntil(harness.loop(), done, maxTurns);
   }
   bool settle() {
     return pump([this] { return harness.runtime().http().inFlight() == 0; });

@@ -1,10 +1,8 @@
 // The game services over their SDK channels: the start-up choice with the real services, what each
 // sends to its SDK, the Google Play gate, Gogamingo's check-in and its claim-score view.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +16,7 @@
 #include "qvgamewrapper/gameservices/GooglePlayGameService.h"
 #include "qvgamewrapper/gameservices/GrambleService.h"
 #include "rt/core/Error.h"
+#include "rt/testing/Harness.h"
 #include "rt/testing/StubServer.h"
 #include "rt/web/HeadlessWebView.h"
 
@@ -353,14 +352,7 @@ TEST_F(GameServicesTest, theHeadlessClaimPageFollowsBothSiteAddresses) {
   native->answer("claimScoreUrl", site.url("/claim"));
   GogamingoService service;
   service.stage = &fixture.harness.stage();
-  auto pump = [&](const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      fixture.harness.loop().runOnce();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  };
+  auto pump = [&](const std::function<bool()>& done) { return rt::testing::pumpUntil(fixture.harness.loop(), done); };
 
   service.displayScoreboard("level1");
   auto view = std::dynamic_pointer_cast<rt::HeadlessWebView>(Gogamingo::getInstance().claimScoreView());

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BackendStub.h"
@@ -20,6 +18,7 @@
 #include "rt/net/Http.h"
 #include "rt/store/LocalStore.h"
 #include "rt/testing/FakeNative.h"
+#include "rt/testing/Harness.h"
 
 using shell::DeviceSharedObject;
 using shell::DeviceStoreService;
@@ -63,16 +62,8 @@ struct Online : Fixture {
     ReferralExtension::reset();
   }
 
-  // Turns the loop without moving the manual clock until done() holds, for at most five seconds.
-  bool pump(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      this->harness.loop().runOnce();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  // Turns the loop without moving the manual clock until done() holds.
+  bool pump(const std::function<bool()>& done) { return rt::testing::pumpUntil(this->harness.loop(), done); }
   bool settle() { return pump([this] { return this->harness.runtime().http().inFlight() == 0; }); }
 };
 

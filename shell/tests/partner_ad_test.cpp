@@ -13,6 +13,7 @@
 #include "AdFixture.h"
 #include "qvgamewrapper/adservices/QuilmsAdSystem.h"
 #include "rt/display/Stage.h"
+#include "rt/testing/Harness.h"
 
 using shell::QuilmsAdSystem;
 using shell::testing::BackendStub;
@@ -139,8 +140,7 @@ TEST(QuilmsAdSystem, thePictureFillsTheStageLessAMarginCentredAboveEverything) {
   for (const std::string& line : {request, std::string("stageWidth:1024"), std::string("stageHeight:600"),
                                   std::string("hscale:1.28"), std::string("vscale:1")})
     EXPECT_TRUE(fixture.wroteDebug(line)) << line;
-  const std::string png = fixture.harness.writePng("partner-ad.png");
-  EXPECT_TRUE(std::filesystem::exists(png));
+  EXPECT_GT(rt::testing::distinctColoursInPng(fixture.harness.writePng("partner-ad.png")), 16u);
   // The picture's middle shows the advert itself (its light-green hills are not under a dark veil),
   // and the game's corner lies under the backdrop's 70% black.
   rt::BitmapData frame(1024, 600);

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +28,7 @@
 #include "rt/display/Bitmap.h"
 #include "rt/testing/Harness.h"
 #include "rt/testing/StubServer.h"
+#include "rt/testing/VirtualDisplay.h"
 
 namespace {
 
@@ -52,14 +52,6 @@ constexpr int SCREEN_HEIGHT = 600;
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
-}
-
-// xvfb-run with a free display of its own on a screen of that size. Its search for a free display
-// starts at 99 unless told otherwise, so runs at the same time (of other build trees too) would race
-// for the same one; each test process starts its search elsewhere.
-[[maybe_unused]] std::string xvfbRun(const std::string& screen) {
-  return "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 20000) + " -s " +
-         quoted("-screen 0 " + screen + "x24");
 }
 
 // An X window dump (ZPixmap, 24 or 32 bits a pixel, true colour) decoded into pixels.
@@ -156,10 +148,10 @@ struct WindowedRun {
 // once WebKit has started, the check cannot stop the program's threads at all.
 enum class LeakCheck { On, OffWithWebPages };
 
-// Runs the shell command under a virtual X server, again when the server could not be had: parallel
-// xvfb-run calls may race for the same display number, and the loser's program finds no display.
-int systemOnVirtualScreen(const std::string& command, const fs::path& log, const std::function<void()>& beforeEach,
-                          LeakCheck leaks = LeakCheck::On) {
+// Runs the shell command with DISPLAY naming a virtual X server of its own, on a screen of that size,
+// and xpid the server's process (for a command that ends it). -1 when no server could be started.
+[[maybe_unused]] int systemOnVirtualScreen(const std::string& screen, const std::string& command,
+                                           LeakCheck leaks = LeakCheck::On) {
   // What the tests were started with, read before any run changes it.
   static const std::optional<std::string> given = [] {
     const char* options = std::getenv("LSAN_OPTIONS");
@@ -172,16 +164,14 @@ int systemOnVirtualScreen(const std::string& command, const fs::path& log, const
   } else {
     ::unsetenv("LSAN_OPTIONS");
   }
-  int status = -1;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (attempt > 0) ::usleep(static_cast<useconds_t>(500000 + (::getpid() * 7919 + attempt * 104729) % 1500000));
-    beforeEach();
-    status = std::system(command.c_str());
-    std::ifstream in(log);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.find("no display is available") == std::string::npos) break;
+  const rt::testing::VirtualDisplay display(screen);
+  if (!display.started()) {
+    ADD_FAILURE() << "no virtual X server could be started for a " << screen << " screen";
+    return -1;
   }
-  return status;
+  const std::string onDisplay =
+      "DISPLAY=" + display.name() + " xpid=" + std::to_string(display.pid()) + " " + command;
+  return std::system(onDisplay.c_str());
 }
 
 // Runs the program on a virtual screen, its window dumped and both windows measured every half second
@@ -205,15 +195,13 @@ WindowedRun runInWindow(const std::string& screen, const std::vector<std::string
       // Two seconds into the main menu the player closes the program (the normal shutdown).
       "if [ -n \"$3\" ] && grep -q 'Game state is:main_menu' \"$1/run.log\"; then menu=$((${menu:-0}+1)); "
       "[ $menu -ge 4 ] && kill -TERM $pid; fi; sleep 0.5; done; wait $pid";
-  const std::string command = "timeout 180 " + xvfbRun(screen) + " sh -c " +
-                              quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(work.string()) + " " +
-                              quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(clickUntilMenu);
+  const std::string command = "timeout 180 sh -c " + quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " +
+                              quoted(work.string()) + " " + quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(clickUntilMenu);
   WindowedRun run;
-  const int status = systemOnVirtualScreen(command, work / "run.log", [&] {
-    fs::remove_all(work);
-    fs::create_directories(work / "xdg");
-    ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
-  });
+  fs::remove_all(work);
+  fs::create_directories(work / "xdg");
+  ::setenv("XDG_DATA_HOME", (work / "xdg").c_str(), 1);
+  const int status = systemOnVirtualScreen(screen, command);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream logFile(work / "run.log");
   run.log.assign((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
@@ -261,8 +249,8 @@ TEST(WindowedRun, theGameIsShownInTheProgramsWindowAndItsPictureIsSaved) {
 #ifndef LUMVAR_WINDOW_TOOL
   GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   const fs::path work = fs::temp_directory_path() / ("lumvar-window-" + std::to_string(::getpid()));
 
   // The packaged settings without the splash, so the game is up at once. On a screen no wider than
@@ -294,8 +282,8 @@ TEST(WindowedRun, thePackagedSettingsShowTheMainMenuAfterTheSplashWithTheConsole
 #ifndef LUMVAR_WINDOW_TOOL
   GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   const fs::path work = fs::temp_directory_path() / ("lumvar-first-" + std::to_string(::getpid()));
   // The shell's splash (3 s), the game's sponsor splash with its Play button, then the main menu; the
   // frame count only bounds a run whose menu never comes (a minute at 60 frames a second).
@@ -375,10 +363,10 @@ public:
     const std::string script = start + " >\"$0/run.log\" 2>&1 & pid=$!; step=1; wait=0; "
                                "while kill -0 $pid 2>/dev/null; do sleep 0.5; wait=$((wait+1)); case $step in " +
                                cases + " esac; done; wait $pid";
-    std::string command = "timeout 180 " + xvfbRun(screen) + " sh -c " + quoted(script) + " " +
-                          quoted(path_.string()) + " " + quoted(LUMVAR_PROGRAM) + " " + quoted(LUMVAR_WINDOW_TOOL);
+    std::string command = "timeout 180 sh -c " + quoted(script) + " " + quoted(path_.string()) + " " +
+                          quoted(LUMVAR_PROGRAM) + " " + quoted(LUMVAR_WINDOW_TOOL);
     for (const auto& argument : extra) command += " " + quoted(argument);
-    const int status = systemOnVirtualScreen(command, path_ / "run.log", [] {}, leaks);
+    const int status = systemOnVirtualScreen(screen, command, leaks);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -391,8 +379,8 @@ TEST(WindowedRun, aWindowSizeLargerThanTheScreenIsCutToItAndTheRunEndsNormally) 
 #ifndef LUMVAR_WINDOW_TOOL
   GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   WindowedRunFolder folder("huge-window", {{"<text lang=\"wid\">1024</text>", "<text lang=\"wid\">100000</text>"},
                                            {"<text lang=\"hei\">600</text>", "<text lang=\"hei\">100000</text>"}});
   // Before the cut, X refused the window's picture and ended the process, whose static destructors
@@ -414,22 +402,22 @@ TEST(WindowedRun, whenTheWindowSystemGoesAwayTheRunEndsWithAClearMessageInsteadO
 #ifndef LUMVAR_WINDOW_TOOL
   GTEST_SKIP() << "built without Xlib (package libx11-dev), which the window tool needs";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd") || !onPath("pgrep"))
-    GTEST_SKIP() << "xvfb-run, xwd or pgrep is not installed (packages xvfb, xauth, x11-apps, procps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   // With the console: its second window was the one whose teardown hung.
   WindowedRunFolder run("display-gone", {});
-  // The X server (started by xvfb-run, the script's parent) is ended once the app's window is up; the
-  // exit status is the program's, 99 when it had to be killed after 20 seconds.
+  // The X server (its process in $xpid) is ended once the app's window is up; the exit status is the
+  // program's, 99 when it had to be killed after 20 seconds.
   const std::string script =
       "\"$1\" --descriptor \"$2\" --game \"$3\" >\"$0/run.log\" 2>&1 & pid=$!; i=0; "
       "while [ $i -lt 400 ] && ! xwd -name Lumvar -silent -out /dev/null 2>/dev/null; do i=$((i+1)); sleep 0.05; done; "
-      "sleep 1; xpid=$(pgrep -P $PPID -x Xvfb); [ -n \"$xpid\" ] || { kill -9 $pid; exit 98; }; kill $xpid; i=0; "
+      "sleep 1; [ -n \"$xpid\" ] || { kill -9 $pid; exit 98; }; kill $xpid; i=0; "
       "while [ $i -lt 200 ] && kill -0 $pid 2>/dev/null; do i=$((i+1)); sleep 0.1; done; "
       "if kill -0 $pid 2>/dev/null; then kill -9 $pid; wait $pid; exit 99; fi; wait $pid";
-  const std::string command = "timeout -s KILL 120 " + xvfbRun("1024x600") + " sh -c " +
-                              quoted(script) + " " + quoted(run.path().string()) + " " + quoted(LUMVAR_PROGRAM) + " " +
-                              quoted(run.descriptor()) + " " + quoted(LUMVAR_WINDOW_GAME);
-  const int status = systemOnVirtualScreen(command, run.path() / "run.log", [] {});
+  const std::string command = "timeout -s KILL 120 sh -c " + quoted(script) + " " + quoted(run.path().string()) +
+                              " " + quoted(LUMVAR_PROGRAM) + " " + quoted(run.descriptor()) + " " +
+                              quoted(LUMVAR_WINDOW_GAME);
+  const int status = systemOnVirtualScreen("1024x600", command);
   const std::string log = run.log();
   ASSERT_TRUE(WIFEXITED(status)) << log;
   ASSERT_NE(WEXITSTATUS(status), 98) << "the X server was not found\n" << log;
@@ -489,8 +477,8 @@ TEST(WindowedRun, afterTheSplashTheMainMenuIsDrawnAt60FramesASecondAndThePointer
 #ifndef LUMVAR_WINDOW_TOOL
   GTEST_SKIP() << "built without Xlib, XTest and XFixes (packages libx11-dev, libxtst-dev, libxfixes-dev)";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   WindowedRunFolder run("frame-rate", {});
   // Play on the splash until the main menu; two seconds into it the pointer over the console and over
   // the game; two seconds more of the menu, and the end.
@@ -539,8 +527,8 @@ TEST(WindowedRun, whenAHubGameQuitsTheLauncherHasTheSystemPointerAgain) {
 #if !defined(LUMVAR_WINDOW_TOOL) || !defined(LUMVAR_HUB_DESCRIPTOR)
   GTEST_SKIP() << "built without Xlib, XTest and XFixes, or without the game and the hub's launcher";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   WindowedRunFolder run("hub-pointer", {});
   // The launcher's Play until the game loads; two seconds into the game the pointer over it and the
   // back key; two seconds after the game's quit, the pointer again. The launcher's news is a web page.
@@ -570,8 +558,8 @@ TEST(WindowedRun, underAWindowManagerTheClickThatFocusesTheGameAfterTheConsoleAc
 #ifndef LUMVAR_WINDOW_TOOL
   GTEST_SKIP() << "built without Xlib, XTest and XFixes (packages libx11-dev, libxtst-dev, libxfixes-dev)";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd") || !onPath("openbox"))
-    GTEST_SKIP() << "xvfb-run, xwd or openbox is not installed (packages xvfb, xauth, x11-apps, openbox)";
+  if (!onPath("Xvfb") || !onPath("xwd") || !onPath("openbox"))
+    GTEST_SKIP() << "Xvfb, xwd or openbox is not installed (packages xvfb, x11-apps, openbox)";
   WindowedRunFolder run("focus-click", {});
   // Each a press through the X server as a mouse makes it: Play on the splash until the main menu; a
   // press in the console's log; one press on Levels; three seconds later, the end. The window manager
@@ -659,11 +647,11 @@ int occurrences(const std::string& text, const std::string& part) {
 // Runs a shell script of steps on a 1024x600 virtual screen; in it $0 is the program, $1 the run's
 // folder, $2 the window tool and $3 the game module. The program opens web pages, so it is not
 // leak-checked.
-int runWebSteps(const std::string& script, const fs::path& folder, const std::function<void()>& beforeEach) {
-  const std::string command = "timeout 180 " + xvfbRun("1024x600") + " sh -c " + quoted(script) + " " +
-                              quoted(LUMVAR_PROGRAM) + " " + quoted(folder.string()) + " " +
-                              quoted(LUMVAR_WINDOW_TOOL) + " " + quoted(LUMVAR_WINDOW_GAME);
-  return systemOnVirtualScreen(command, folder / "run.log", beforeEach, LeakCheck::OffWithWebPages);
+int runWebSteps(const std::string& script, const fs::path& folder) {
+  const std::string command = "timeout 180 sh -c " + quoted(script) + " " + quoted(LUMVAR_PROGRAM) + " " +
+                              quoted(folder.string()) + " " + quoted(LUMVAR_WINDOW_TOOL) + " " +
+                              quoted(LUMVAR_WINDOW_GAME);
+  return systemOnVirtualScreen("1024x600", command, LeakCheck::OffWithWebPages);
 }
 
 // A script that runs the program with the game and its descriptor in the folder and, every half
@@ -698,8 +686,8 @@ TEST(WindowedRun, theMoreGamesPageShowsOverTheGameAndClosedByItsLinkOrTheBackKey
   GTEST_SKIP() << "built without Xlib and XTest or without WebKitGTK (packages libx11-dev, libxtst-dev, "
                   "libwebkit2gtk-4.1-dev)";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   rt::testing::StubServer server;
   const std::string pagePath = "/v/2/desktop/com.quorvel.lumvar/";
   server.route(pagePath, rt::testing::StubReply{200, MORE_GAMES_PAGE, {{"Content-Type", "text/html; charset=utf-8"}}});
@@ -729,11 +717,7 @@ TEST(WindowedRun, theMoreGamesPageShowsOverTheGameAndClosedByItsLinkOrTheBackKey
       "\"$2\" key Lumvar 512 300 Escape; step=back; wait=0; fi;; "
       "back) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge 2 ] || [ $wait -ge 10 ]; then "
       "kill -TERM $pid; step=done; fi;; ");
-  const int status = runWebSteps(script, work, [&] {
-    fs::remove_all(work / "run.log");
-    fs::remove(work / "before.txt");
-    for (int i = 0; i <= 6; ++i) fs::remove(work / ("page-" + std::to_string(i) + ".xwd"));
-  });
+  const int status = runWebSteps(script, work);
   const std::string log = folder.log();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
 
@@ -787,8 +771,8 @@ TEST(WindowedRun, aMoreGamesPageTheServerAnswersWithAnErrorStatusShowsTheErrorTe
   GTEST_SKIP() << "built without Xlib and XTest or without WebKitGTK (packages libx11-dev, libxtst-dev, "
                   "libwebkit2gtk-4.1-dev)";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   const int statuses[] = {404, 500};
   rt::testing::StubServer server;
   const std::string pagePath = "/v/2/desktop/com.quorvel.lumvar/";
@@ -812,10 +796,7 @@ TEST(WindowedRun, aMoreGamesPageTheServerAnswersWithAnErrorStatusShowsTheErrorTe
       "closed) if [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge $n ] && [ $n -lt 2 ]; then "
       "step=open; wait=0; elif [ $(grep -c 'qvwMoreGamesDismissed' \"$1/run.log\") -ge $n ] || [ $wait -ge 6 ]; "
       "then kill -TERM $pid; step=done; fi;; ");
-  const int status = runWebSteps(script, work, [&] {
-    fs::remove_all(work / "run.log");
-    for (int n = 1; n <= 2; ++n) fs::remove(work / ("error-" + std::to_string(n) + ".xwd"));
-  });
+  const int status = runWebSteps(script, work);
   const std::string log = folder.log();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
 
@@ -848,8 +829,8 @@ TEST(WindowedRun, inTheHubAFailedNewsFeedAndAMoreGamesPageAtARefusedAddressShowT
   GTEST_SKIP() << "built without Xlib and XTest, without WebKitGTK (packages libx11-dev, libxtst-dev, "
                   "libwebkit2gtk-4.1-dev) or without the hub's launcher";
 #else
-  if (!onPath("xvfb-run") || !onPath("xwd"))
-    GTEST_SKIP() << "xvfb-run or xwd is not installed (packages xvfb, xauth, x11-apps)";
+  if (!onPath("Xvfb") || !onPath("xwd"))
+    GTEST_SKIP() << "Xvfb or xwd is not installed (packages xvfb, x11-apps)";
   rt::testing::StubServer server;
   const std::string refused = "http://127.0.0.1:9/";
   WindowedRunFolder folder("hub-errors",
@@ -873,10 +854,7 @@ TEST(WindowedRun, inTheHubAFailedNewsFeedAndAMoreGamesPageAtARefusedAddressShowT
       "closed) if [ $wait -ge 4 ]; then xwd -name Lumvar -silent -out \"$1/back.xwd\"; kill -TERM $pid; "
       "step=done; fi;; "
       "esac; done; wait $pid";
-  const int status = runWebSteps(script, work, [&] {
-    fs::remove_all(work / "run.log");
-    for (const char* dump : {"feed.xwd", "page.xwd", "back.xwd"}) fs::remove(work / dump);
-  });
+  const int status = runWebSteps(script, work);
   const std::string log = folder.log();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
 

@@ -1,12 +1,37 @@
 #include "rt/testing/Harness.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <thread>
 
+#include "rt/display/Bitmap.h"
 #include "rt/display/Container.h"
 #include "rt/render/StageRenderer.h"
 
 namespace rt::testing {
+
+bool pumpUntil(Loop& loop, const std::function<bool()>& done, int maxTurns) {
+  for (int turn = 0; turn < maxTurns; ++turn) {
+    if (done()) return true;
+    loop.runOnce();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+std::size_t distinctColoursInPng(const std::string& path, std::size_t enough) {
+  const std::shared_ptr<BitmapData> picture = BitmapData::load(path);
+  if (!picture || picture->width() <= 0) return 0;
+  std::set<std::uint32_t> seen;
+  const std::size_t pixels = std::size_t(picture->width()) * std::size_t(picture->height());
+  for (std::size_t i = 0; i < pixels && seen.size() < enough; i += 7) {
+    const int x = int(i % std::size_t(picture->width())), y = int(i / std::size_t(picture->width()));
+    seen.insert(picture->getPixel32(x, y) & 0xFFFFFFu);
+  }
+  return seen.size();
+}
 
 Harness::Harness(int width, int height, RuntimeOptions options) : clock_(std::make_shared<ManualClock>()) {
   char pattern[] = "/tmp/lumvar-test-XXXXXX";

@@ -19,6 +19,15 @@ struct LogLine {
   std::string text;
 };
 
+// Turns the loop without moving its clock (a manual clock stands still) until done() holds, resting a
+// millisecond between turns for work from outside the loop: sockets, threads, child processes. False
+// when maxTurns pass first. The bound counts turns, not time, so a busy machine is given longer.
+bool pumpUntil(Loop& loop, const std::function<bool()>& done, int maxTurns = 5000);
+
+// Colours (RGB) of the PNG at the path, sampled every seventh pixel and counted up to `enough`: 0 when
+// it cannot be read, 1 for a blank or one-colour picture, many for a drawn screen.
+std::size_t distinctColoursInPng(const std::string& path, std::size_t enough = 1000);
+
 class Harness {
 public:
   explicit Harness(int width = 1024, int height = 600, RuntimeOptions options = {});
