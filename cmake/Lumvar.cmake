@@ -2,8 +2,9 @@
 
 # lumvar_add_tests(<dir> LIBS <libs...> [X_SERVER <names...>]): one GoogleTest executable per
 # <name>_test.cpp in <dir>, discovered by CTest. The working directory is the build tree so tests can
-# leave PNGs there. The tests of the executables named after X_SERVER start virtual X servers
-# (xvfb-run -a), which pick their display numbers racily: they run one at a time.
+# leave PNGs there. The tests of the executables named after X_SERVER run whole windowed programs on
+# virtual X servers of their own, and some read frame timings: they run one at a time, so that one
+# program's load does not show in another's frames.
 function(lumvar_add_tests dir)
   cmake_parse_arguments(ARG "" "" "LIBS;X_SERVER" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${dir}/*_test.cpp")
