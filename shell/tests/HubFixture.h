@@ -2,7 +2,6 @@
 // The shell started in hub mode on a headless runtime: a launcher bundle and two game modules among
 // the packaged files ("lumvar.so" and the fixture game as "fixture.so"), stored copies found by the
 // app's file storage, and every service recording as HostFixture has it. One per test.
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -57,16 +56,6 @@ public:
   bool gameShown() {
     return harness.advanceUntil(
         [&] { return host().apiProxy && host().gameLoader() && host().gameLoader()->visible(); }, 600);
-  }
-  // Frame by frame until done() holds, waiting in real time between frames: for what a loopback
-  // server answers. False after timeoutMs.
-  bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    for (int waited = 0; waited < timeoutMs; ++waited) {
-      harness.advanceFrames(1);
-      if (done()) return true;
-      ::usleep(1000);
-    }
-    return false;
   }
   // The error lines of the controller's log, in order.
   std::vector<std::string> errors() const {

@@ -121,16 +121,8 @@ public:
         [this](const std::string& text, int level) { logs.push_back((level ? "error: " : "") + text); });
   }
   // Frames until the run has completed; the stub answers in real time, so this waits in real time too.
-  bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    for (int waited = 0; waited < timeoutMs; ++waited) {
-      harness.advanceFrames(1);
-      if (done()) return true;
-      ::usleep(1000);
-    }
-    return false;
-  }
   bool runToEnd() {
-    return waitFor([this] { return completions > 0; });
+    return harness.advanceUntilAnswered([this] { return completions > 0; });
   }
   std::size_t requestsTo(const std::string& path) const {
     std::size_t n = 0;
@@ -224,7 +216,7 @@ TEST(DailyLevelsTest, theListedVersionTextBecomesTheMarkerAndAFailedFileKeepsIts
   fixture.updater.reset();
   const std::size_t before = fixture.backend.requestCount();
   fixture.start();
-  ASSERT_TRUE(fixture.waitFor([&] { return fixture.completions == 2; }));
+  ASSERT_TRUE(fixture.harness.advanceUntilAnswered([&] { return fixture.completions == 2; }));
   EXPECT_EQ(fixture.backend.requestCount() - before, 2u);
   EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "bad.xml"), 2u);
   EXPECT_EQ(fixture.requestsTo(fixture.listingPath() + "labelled.xml"), 1u);
@@ -296,7 +288,7 @@ TEST(DailyLevelsTest, aSkipDuringASlowDownloadWritesNothingOfIt) {
   held.hold = true;
   fixture.serveFile("slow.xml", held);
   fixture.start();
-  ASSERT_TRUE(fixture.waitFor([&] { return fixture.updater->screen()->progress() >= 0.5; }));
+  ASSERT_TRUE(fixture.harness.advanceUntilAnswered([&] { return fixture.updater->screen()->progress() >= 0.5; }));
   EXPECT_EQ(fixture.completions, 0);
   EXPECT_DOUBLE_EQ(fixture.updater->screen()->progress(), 0.5);
   fixture.harness.writePng("daily-levels.png");

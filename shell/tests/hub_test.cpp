@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -226,7 +225,7 @@ TEST(HubTest, theNewsFeedLoadsItsAddressOverItsSlotAndKeepsBothOnOtherPages) {
   ASSERT_TRUE(hub.webViewReview());
   auto view = hub.webViewReview();
   EXPECT_EQ(view->address(), server.url("/newsfeed/googleplay/news"));
-  ASSERT_TRUE(fixture.waitFor([&] { return view->loaded(); }));
+  ASSERT_TRUE(fixture.harness.advanceUntilAnswered([&] { return view->loaded(); }));
   EXPECT_EQ(view->webView()->stage(), &fixture.harness.stage());
   EXPECT_EQ(view->webView()->viewport().x, 280);
   EXPECT_EQ(view->webView()->viewport().height, 200);
@@ -266,7 +265,7 @@ TEST(HubTest, aNewsFeedThatCannotLoadSaysSoOverItsSlot) {
   MultiAppController& hub = fixture.startHubAndLauncher({{"sdb", server.url("/")}});
   ASSERT_TRUE(hub.webViewReview());
   auto view = hub.webViewReview();
-  ASSERT_TRUE(fixture.waitFor(
+  ASSERT_TRUE(fixture.harness.advanceUntilAnswered(
       [&] { return view->statusText()->text() == shell::WebViewReviews::CONNECTION_ERROR_TEXT; }));
   EXPECT_FALSE(view->webView()->stage());
   EXPECT_FALSE(view->loaded());
@@ -379,7 +378,7 @@ std::string hubDescriptor(const std::vector<std::pair<std::string, std::string>>
 std::vector<std::string> statsAtStub(HubFixture& fixture, const shell::testing::BackendStub& backend, const char* stat,
                                      std::size_t wanted) {
   std::vector<std::string> out;
-  for (int waited = 0; waited < 5000; ++waited) {
+  rt::testing::pumpUntil(fixture.harness.loop(), [&] {
     out.clear();
     for (const auto& request : backend.requestsTo(shell::testing::BackendStub::LOG_STAT)) {
       std::string statText, data;
@@ -389,10 +388,8 @@ std::vector<std::string> statsAtStub(HubFixture& fixture, const shell::testing::
       }
       if (statText == stat) out.push_back(data);
     }
-    if (out.size() >= wanted) break;
-    fixture.harness.loop().runOnce();
-    ::usleep(1000);
-  }
+    return out.size() >= wanted;
+  });
   return out;
 }
 
@@ -414,7 +411,7 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   rt::testing::Harness& harness = fixture.harness;
 
   // The daily levels are asked for first (setting dup), then the launcher shows.
-  ASSERT_TRUE(fixture.waitFor([&] { return hub.comboPicker() != nullptr; }));
+  ASSERT_TRUE(fixture.harness.advanceUntilAnswered([&] { return hub.comboPicker() != nullptr; }));
   EXPECT_EQ(backend.requestsTo(shell::testing::BackendStub::dailyLevelPath("tzm")).size(), 1u);
   EXPECT_TRUE(fixture.errors().empty()) << fixture.errors()[0];
   EXPECT_EQ(hub.currentPage()->name(), "page_main");
@@ -436,7 +433,7 @@ TEST(HubEndToEnd, thePackagedHubShowsItsLauncherRunsLumvarQuitsBackAndRunsTheFix
   EXPECT_FALSE(idField->visible());
   EXPECT_EQ(hub.playerName(), "Player");
   ASSERT_TRUE(hub.webViewReview());
-  ASSERT_TRUE(fixture.waitFor([&] { return hub.webViewReview()->loaded(); }));
+  ASSERT_TRUE(fixture.harness.advanceUntilAnswered([&] { return hub.webViewReview()->loaded(); }));
   harness.advanceFrames(2);
   harness.writePng("hub.png");
 
@@ -519,7 +516,7 @@ TEST(HubDailyLevels, aDownloadedLauncherIsShownAndADownloadedGameRunsOnlyWhenSig
     EXPECT_EQ(screen->y(), 0);
     EXPECT_NEAR(screen->scaleX(), 600.0 / 1024.0, 1e-9);
     if (signedGame) fixture.harness.writePng("daily-levels-landscape.png");
-    ASSERT_TRUE(fixture.waitFor([&] { return hub.comboPicker() != nullptr; }));
+    ASSERT_TRUE(fixture.harness.advanceUntilAnswered([&] { return hub.comboPicker() != nullptr; }));
     EXPECT_FALSE(screen->onStage());
     // The downloaded launcher (data, no signature needed) replaced the tests' own.
     EXPECT_EQ(hub.currentPage()->name(), "page_main");

@@ -60,6 +60,15 @@ bool Harness::advanceUntil(const std::function<bool()>& pred, int maxFrames) {
   return pred();
 }
 
+bool Harness::advanceUntilAnswered(const std::function<bool()>& pred, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    advanceFrames(1);
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 void Harness::moveTo(double x, double y) { input().moveTo(x, y); }
 void Harness::pressAt(double x, double y) { input().pressAt(x, y); }
 void Harness::releaseAt(double x, double y) { input().releaseAt(x, y); }

@@ -42,6 +42,9 @@ public:
   void advanceMs(double ms) { loop().advanceBy(ms); }
   // Advances frame by frame until pred holds; false when maxFrames pass first.
   bool advanceUntil(const std::function<bool()>& pred, int maxFrames = 6000);
+  // The same with a millisecond of real time after each frame, for what a loopback server answers:
+  // at least one frame; false when maxFrames pass first.
+  bool advanceUntilAnswered(const std::function<bool()>& pred, int maxFrames = 10000);
 
   // Pointer and key input as StageInput gives it, on this harness's stage.
   StageInput input() { return StageInput(stage()); }
